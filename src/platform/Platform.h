@@ -1,0 +1,168 @@
+// The platform layer: the one way game code reaches the machine. Two backends implement it:
+// SDL2 (a real window, keys, joystick and sound) and headless (a virtual clock and devices,
+// for the runner and the tests). Game code includes this header and never an SDL one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct Rgb {
+  uint8_t R = 0, G = 0, B = 0;
+  friend bool operator==(Rgb, Rgb) = default;
+};
+
+// A picture read from a file, as RGB pixels row by row from the top.
+struct Picture {
+  int Width = 0;
+  int Height = 0;
+  std::vector<Rgb> Pixels;
+  Rgb At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+  Rgb& At(int x, int y) { return Pixels[static_cast<size_t>(y) * Width + x]; }
+};
+
+// ---- Files ---------------------------------------------------------------------------------
+
+bool FileExists(const std::string& name);
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes);
+// Reads a text file as lines (LF or CR LF ends a line); false when it cannot be opened or read.
+bool ReadTextLines(const std::string& name, std::vector<std::string>& lines);
+// The folder the running program was started from (with a trailing '/'), or "" when unknown.
+std::string ProgramDir();
+// Makes `dir` the working directory; false when that fails.
+bool ChangeDir(const std::string& dir);
+
+// The picture loader for Windows bitmap files (8-bit paletted, 24 and 32-bit, bottom-up and
+// top-down, RLE). On failure answers false with a message that names the file.
+bool LoadPicture(const std::string& name, Picture& picture, std::string& error);
+// Writes a picture as a PNG file; false with a message on failure.
+bool SavePng(const std::string& name, const Picture& picture, std::string& error);
+
+// ---- Input ---------------------------------------------------------------------------------
+
+// Virtual key codes the key events carry.
+namespace vk {
+constexpr int Return = 13, Escape = 27, Left = 37, Up = 38, Right = 39, Down = 40;
+constexpr int F11 = 122, F12 = 123;
+// Letters and digits carry their upper-case ASCII code: 'A' = 65 ... 'Z' = 90, '0' = 48 ...
+}  // namespace vk
+
+// A joystick reading: positions as unsigned values, bit 0 of Buttons is button 1, bit 1 button 2.
+struct JoyInfo {
+  uint32_t X = 0, Y = 0, Z = 0, Buttons = 0;
+};
+
+// ---- Wave output ---------------------------------------------------------------------------
+
+// Result codes of the wave-out operations.
+namespace mm {
+constexpr uint32_t MMSYSERR_NOERROR = 0;
+constexpr uint32_t MMSYSERR_BADDEVICEID = 2;
+constexpr uint32_t MMSYSERR_ALLOCATED = 4;
+constexpr uint32_t MMSYSERR_INVALHANDLE = 5;
+constexpr uint32_t MMSYSERR_NODRIVER = 6;
+constexpr uint32_t MMSYSERR_NOMEM = 7;
+constexpr uint32_t MMSYSERR_NOTSUPPORTED = 8;
+constexpr uint32_t WAVERR_BADFORMAT = 32;
+constexpr uint32_t WAVERR_UNPREPARED = 34;
+constexpr uint32_t WAVERR_SYNC = 35;
+}  // namespace mm
+
+// One wave-out device playing 8-bit unsigned mono samples at 22050 per second from a single
+// buffer in a loop. The buffer stays owned by the caller; the device reads it on its own while
+// the caller rewrites the stretch it has just played.
+class WaveOut {
+ public:
+  virtual ~WaveOut() = default;
+  virtual uint32_t Open() = 0;   // the default device, 8-bit unsigned mono 22050 Hz
+  virtual uint32_t Reset() = 0;  // playback stops, the position returns to 0
+  virtual uint32_t Prepare(const uint8_t* buffer, uint32_t length, uint32_t loops) = 0;
+  virtual uint32_t Write() = 0;    // the prepared buffer starts playing in a loop
+  virtual uint32_t Restart() = 0;  // lifts a pause
+  virtual uint32_t GetPosition(uint32_t& bytesPlayed) = 0;  // bytes played since Open
+  virtual uint32_t Unprepare() = 0;
+  virtual uint32_t Close() = 0;
+};
+
+// ---- The main window -----------------------------------------------------------------------
+
+// What the application delivers to the main form, all on the one thread of the message loop.
+class FormEvents {
+ public:
+  virtual ~FormEvents() = default;
+  virtual void OnKeyDown(int key) = 0;           // virtual key code; auto-repeat included
+  virtual void OnKeyUp(int key) = 0;
+  virtual void OnMouseDown(int x, int y) = 0;    // relative to the play field's top-left corner
+  virtual void OnIdle() = 0;                     // the idle handler; called again and again
+  virtual void OnClose() = 0;                    // the window is closing
+  virtual void OnFocusLost() {}
+};
+
+enum class FontFace { Proportional, Fixed };
+
+struct LabelStyle {
+  int X = 0, Y = 0;  // position in the client area
+  FontFace Face = FontFace::Proportional;
+  int SizePx = 12;
+  bool Bold = false;
+  Rgb Color;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Application.
+  virtual void SetAppTitle(const std::string& title) = 0;
+  // Delivers events to `form` and calls its idle handler until the main window is closed.
+  virtual void RunMessageLoop(FormEvents& form) = 0;
+  // Delivers the events that are waiting, once.
+  virtual void ProcessMessages() = 0;
+  // Ends the process at once with `code`.
+  [[noreturn]] virtual void ExitProcess(int code) = 0;
+  // A modal message box.
+  virtual void MessageBox(const std::string& caption, const std::string& text) = 0;
+
+  // Main window: a fixed client area holding labels, one picture and the play field.
+  virtual void CreateMainWindow(const std::string& caption, FormEvents& form) = 0;
+  virtual void SetClientSize(int width, int height) = 0;
+  virtual void SetPlayField(int left, int top, int width, int height) = 0;
+  virtual void CloseMainWindow() = 0;  // the loop ends once the current call returns
+  virtual int AddLabel(const LabelStyle& style, const std::string& caption) = 0;
+  virtual void SetLabelCaption(int label, const std::string& caption) = 0;
+  virtual std::string LabelCaption(int label) const = 0;
+  virtual void SetLabelColor(int label, Rgb color) = 0;
+  virtual Rgb LabelColor(int label) const = 0;
+  // A caption drawn centred in a rectangle of the client area (a panel's caption).
+  virtual void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
+                               const std::string& caption) = 0;
+  virtual void SetPicture(int x, int y, const Picture& picture) = 0;
+  // Shows the play field: the rectangle of the play field's size from (srcX, srcY) of an
+  // 8-bit surface with `pitch` bytes per row, each byte converted through `colors`.
+  virtual void Present(const uint8_t* surface, int pitch, int srcX, int srcY,
+                       const Rgb colors[256]) = 0;
+
+  // The wait window with its progress bar.
+  virtual void ShowWaitWindow(const std::string& caption, int width, int height) = 0;
+  virtual void SetWaitProgress(int min, int max, int position) = 0;
+  virtual void CloseWaitWindow() = 0;
+
+  // Clocks: milliseconds, 32 bits, wrapping.
+  virtual uint32_t TimeGetTime() = 0;
+  virtual uint32_t GetTickCount() = 0;
+
+  // Joystick 1; false when it cannot be read.
+  virtual bool ReadJoystick(JoyInfo& info) = 0;
+
+  // The wave-out device.
+  virtual WaveOut& Wave() = 0;
+};
+
+// The backend in use; installed once by the program's entry point (or a test).
+Platform& Host();
+void Install(Platform* platform);
+
+}  // namespace plat

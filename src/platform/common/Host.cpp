@@ -1,0 +1,10 @@
+#include "platform/Platform.h"
+
+namespace plat {
+namespace {
+Platform* installed = nullptr;
+}
+
+Platform& Host() { return *installed; }
+void Install(Platform* platform) { installed = platform; }
+}  // namespace plat

@@ -1,0 +1,28 @@
+// The game's vocabulary of sound: the 25 effect handles in load (and priority) order, the
+// effect request rule and the music calls of the scenes.
+#pragma once
+
+#include <string>
+
+class TWavLoader;
+class TVombrel;
+
+extern bool SoundOn;
+extern TWavLoader* SeNext;
+
+extern TWavLoader *SeShot, *SeRet, *SePutProp, *SeFtaki, *SeBossTaki, *SeRain, *SeDokyu,
+    *SeFire, *SeRoll, *SePote, *SeFpon1, *SeGet, *SeBom2, *SeBom, *SeToad, *SeKanLaser, *SeOpen,
+    *SeEat, *SeSpit, *SeKachung, *SeBom0, *SeSwDwn, *SeLowBat, *SeDie2, *Se1Up, *SeBossCome;
+
+// The music component every call goes through (the main form's VB1).
+TVombrel& SoundComponent();
+
+void LoadSounds();
+void PlaySe(TWavLoader* effect);
+void PlayMusic(const std::string& fileName);
+void StartMusic();
+void StopMusic();
+// The hand-off at the end of a drawn frame: the pending effect, then the render.
+void SoundFrame();
+// Back to the start values (SoundOn true, no pending effect, no handles).
+void ResetSoundGlobals();
