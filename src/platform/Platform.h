@@ -85,6 +85,8 @@ class WaveOut {
   virtual uint32_t GetPosition(uint32_t& bytesPlayed) = 0;  // bytes played since Open
   virtual uint32_t Unprepare() = 0;
   virtual uint32_t Close() = 0;
+  // Output volume 0 ... 100, applied by the device to what it plays; 100 changes nothing.
+  virtual void SetVolume(int percent) { (void)percent; }
 };
 
 // ---- The main window -----------------------------------------------------------------------

@@ -4,11 +4,12 @@
 #include <memory>
 
 #include "platform/Platform.h"
+#include "shell/Forms.h"
 #include "shell/Globals.h"
 
 class TVombrel;
 
-class TFormRilo : public plat::FormEvents {
+class TFormRilo : public TForm {
  public:
   TFormRilo();
   ~TFormRilo() override;

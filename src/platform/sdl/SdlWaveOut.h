@@ -20,9 +20,7 @@ class SdlWaveOut : public WaveOut {
   uint32_t GetPosition(uint32_t& bytesPlayed) override;
   uint32_t Unprepare() override;
   uint32_t Close() override;
-
-  // Output volume 0 ... 100; 100 leaves every sample as it is.
-  void SetVolume(int percent);
+  void SetVolume(int percent) override;
 };
 
 }  // namespace plat
