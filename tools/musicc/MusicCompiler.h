@@ -1,0 +1,65 @@
+// The music compiler: turns a song written in the text music language (docs/music.md) into the
+// ten tracks of sequencer byte-code of a .vbm file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace musicc {
+
+// Sample rate of the synthesizer; the compiler keeps the sequencer clock at one tick per output
+// sample (raw tempo 120) and turns note lengths into ticks itself.
+constexpr int32_t kSampleRate = 22050;
+constexpr int kVoices = 10;
+
+// An error in a song source, located at a line and column (both counted from 1).
+class CompileError : public std::runtime_error {
+ public:
+  CompileError(std::string file, int line, int column, std::string message);
+  const std::string File;
+  const int Line;
+  const int Column;
+  const std::string Message;
+};
+
+// What the compiler learnt about one voice, for reports and checks.
+struct VoiceInfo {
+  bool Present = false;      // the voice has a track
+  int64_t LengthTicks = 0;   // ticks from the start to the end of the track
+  bool Loops = false;        // the track ends in a jump back to its loop point
+  int64_t LoopStartTicks = 0;
+  int64_t LoopLengthTicks = 0;
+  int32_t Notes = 0;          // notes and slides played on one pass
+};
+
+// A cue text (command m) and the tick at which its voice reaches it on the first pass.
+struct CueInfo {
+  int Voice = 0;
+  int64_t Tick = 0;
+  std::string Text;
+};
+
+struct Song {
+  int32_t HeaderNumber = 0;                       // the first number of the file (initial BPM)
+  std::vector<std::vector<uint8_t>> Tracks;       // ten tracks; an empty one is absent
+  std::vector<VoiceInfo> Voices;                  // ten entries
+  std::vector<CueInfo> Cues;                      // in order of time
+};
+
+// Compiles a whole source. `fileName` only serves the error locations.
+// Throws CompileError on the first error.
+Song Compile(std::string_view source, const std::string& fileName);
+
+// The bytes of a .vbm file: header number, version 10, ten tracks with their lengths.
+std::vector<uint8_t> BuildVbm(const Song& song);
+
+// The defaults every track starts with, since voice settings carry over between songs:
+// raw tempo 120 (voice 0 only), volume 64, wave 0 looping, envelope 0, envelope speed 5,
+// no detune, no vibrato.
+std::vector<uint8_t> TrackPreamble(int voice);
+
+}  // namespace musicc
