@@ -1,0 +1,79 @@
+// sheetc: compiles the pattern sheets from assets/sheets into 24-bit bitmaps the game cuts.
+//
+//   sheetc --assets DIR --out DIR [SHEET ...]
+//       builds the named sheets (all ten when none is named) into DIR/SHEET.bmp
+//   sheetc --assets DIR --preview-map SHEET --out FILE.bmp [--seed N] [--cols N] [--fall]
+//       writes a landscape made of a map sheet's tiles by the game's generator and smoothing
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Preview.h"
+#include "Sheetc.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: sheetc --assets DIR --out DIR [SHEET ...]\n"
+               "       sheetc --assets DIR --preview-map SHEET --out FILE.bmp [--seed N] "
+               "[--cols N] [--fall]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string assets, out, preview;
+  std::vector<std::string> sheets;
+  uint32_t seed = 1;
+  int cols = 40;
+  bool fall = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--assets") assets = value();
+    else if (a == "--out") out = value();
+    else if (a == "--preview-map") preview = value();
+    else if (a == "--seed") seed = static_cast<uint32_t>(std::stoul(value()));
+    else if (a == "--cols") cols = std::stoi(value());
+    else if (a == "--fall") fall = true;
+    else if (!a.empty() && a[0] == '-') return Usage();
+    else sheets.push_back(a);
+  }
+  if (assets.empty() || out.empty()) return Usage();
+  try {
+    sheetc::Library lib(assets);
+    if (!preview.empty()) {
+      const sheetc::SheetSpec* spec = sheetc::FindSheet(preview);
+      if (!spec || preview.rfind("Rilo-M", 0) != 0) {
+        std::fprintf(stderr, "sheetc: %s is not a map sheet\n", preview.c_str());
+        return 2;
+      }
+      int stage = preview.back() - '0';
+      sheetc::Image img = sheetc::PreviewMap(lib, preview, stage, seed, cols, fall);
+      std::vector<uint8_t> bytes = sheetc::EncodeBmp(img);
+      std::ofstream f(out, std::ios::binary);
+      f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      if (!f) throw sheetc::Error(out + ": cannot be written");
+      return 0;
+    }
+    if (sheets.empty())
+      for (const auto& s : sheetc::Inventory()) sheets.push_back(s.Name);
+    std::filesystem::create_directories(out);
+    std::vector<std::string> notes;
+    for (const std::string& name : sheets) {
+      const sheetc::SheetSpec* spec = sheetc::FindSheet(name);
+      if (!spec) throw sheetc::Error("no sheet named \"" + name + "\" in the inventory");
+      sheetc::CompileSheet(lib, *spec, (std::filesystem::path(out) / (name + ".bmp")).string(),
+                           notes);
+    }
+    for (const std::string& n : notes) std::printf("sheetc: %s\n", n.c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sheetc: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
