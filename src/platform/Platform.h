@@ -100,7 +100,9 @@ class FormEvents {
   virtual void OnMouseDown(int x, int y) = 0;    // relative to the play field's top-left corner
   virtual void OnIdle() = 0;                     // the idle handler; called again and again
   virtual void OnClose() = 0;                    // the window is closing
-  virtual void OnFocusLost() {}
+  virtual void OnFocusLost() {}                  // the window lost the input focus
+  // Milliseconds until the idle handler has work again (0: call it at once).
+  virtual int MsUntilNextStep() const { return 0; }
 };
 
 enum class FontFace { Proportional, Fixed };
@@ -161,6 +163,10 @@ class Platform {
 
   // The wave-out device.
   virtual WaveOut& Wave() = 0;
+
+  // Player options of the settings file that only the window needs.
+  virtual void SetWindowScale(int scale) { (void)scale; }  // 1 ... 6
+  virtual void SetFocusPause(bool on) { (void)on; }
 };
 
 // The backend in use; installed once by the program's entry point (or a test).

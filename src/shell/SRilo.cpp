@@ -1,6 +1,323 @@
 #include "shell/SRilo.h"
 
-#include "sound/SVombrel.h"
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
 
-TFormRilo::TFormRilo() : VB1(std::make_unique<TVombrel>()) {}
-TFormRilo::~TFormRilo() = default;
+#include "actors/SMove.h"
+#include "actors/SScore.h"
+#include "player/SJiki.h"
+#include "render/SSprPnt.h"
+#include "shell/SIni.h"
+#include "shell/SWait.h"
+#include "sound/SSound.h"
+#include "sound/SVombrel.h"
+#include "stage/SAppear.h"
+#include "stage/SMap.h"
+
+const char* const StartupErrorText =
+    "エラーが発生しました。おそらく何かファイルが足りないのが原因です。もう1回アーカイブを同一ディレク"
+    "トリに解凍し直して下さい。それでも解決しない場合、以下のメッセージを添えて製作者に連絡してください";
+
+namespace {
+
+constexpr plat::Rgb clAqua{0, 255, 255}, clWhite{255, 255, 255}, clRed{255, 0, 0},
+    clYellow{255, 255, 0}, clLime{0, 255, 0};
+
+// The ten sheets in load order, with the global that keeps each sheet's first pattern.
+struct SheetEntry {
+  int32_t* Base;
+  const char* File;
+};
+const SheetEntry kSheets[] = {
+    {&PatJ, "Rilo-J.bmp"},   {&PatM1, "Rilo-M1.bmp"}, {&PatM2, "Rilo-M2.bmp"},
+    {&PatM3, "Rilo-M3.bmp"}, {&PatM4, "Rilo-M4.bmp"}, {&PatE, "Rilo-E.bmp"},
+    {&PatCB, "Rilo-CB.bmp"}, {&PatB, "Rilo-B.bmp"},   {&PatFont, "Font.bmp"},
+    {&PatTitle, "Title.bmp"},
+};
+
+uint32_t Clock() { return plat::Host().TimeGetTime(); }
+
+}  // namespace
+
+TFormRilo::TFormRilo() : TForm(nullptr) {
+  FormRilo = this;
+  plat::Platform& host = plat::Host();
+  host.CreateMainWindow("りろもんマン", *this);
+  const auto label = [&host](int x, int y, plat::FontFace face, int size, plat::Rgb color,
+                             const char* caption) {
+    return TLabel{host.AddLabel({x, y, face, size, true, color}, caption)};
+  };
+  LabelScore = label(0, 8, plat::FontFace::Proportional, 21, clAqua, "SC:0");
+  LabelRador = label(136, 8, plat::FontFace::Fixed, 21, clWhite, "----------");
+  LabelPow = label(272, 8, plat::FontFace::Fixed, 19, clRed, "----------");
+  LabelRest = label(464, 8, plat::FontFace::Proportional, 21, clYellow, "=0");
+  VB1 = std::make_unique<TVombrel>();
+  SPA = std::make_unique<TSpritePaint>(this);
+  SPA->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState, int32_t x, int32_t y) {
+    SPAMouseDown(x, y);
+  };
+  FormCreate();
+}
+
+TFormRilo::~TFormRilo() {
+  delete Moves;  // the actors remove their sprites, so the sprite control goes after them
+  Moves = nullptr;
+  Jiki = nullptr;
+  Prop = nullptr;
+  MapFader = nullptr;
+  Rador = nullptr;
+  Appear = nullptr;
+  SPA.reset();
+  Spr = nullptr;
+  VB1.reset();
+  if (FormRilo == this) FormRilo = nullptr;
+}
+
+void TFormRilo::FormCreate() {
+  JoyMaxX = JoyMaxY = -2147483647;
+  JoyMinX = JoyMinY = 2147483647;
+  Spr = SPA.get();
+  try {
+    FormWait = std::make_unique<TFormWait>(this);
+    FormWait->Show();
+    SoundOn = true;
+    CheatMode = false;
+    ScrollY = 0;
+    Quake = 0;
+    FrameCount = 0;
+    StartStage = 1;
+    StartRest = 4;
+    FirstExtend = 20000;
+    EveryExtend = 50000;
+    ReadSettings(*VB1);
+    Score = 0;
+    NextExtend = 100;
+    LoadSounds();
+    ScrollFollow = true;
+    SPA->SetMapSize(198, 15, 32, 32);
+    SPA->OverRight = 256;
+    SPA->AdjustX = 128;
+    FormWait->SetRange(0, 10);
+    int row = 0;
+    for (const SheetEntry& sheet : kSheets) {
+      *sheet.Base = SPA->PatCount();
+      SPA->LoadSheet(sheet.File);
+      FormWait->SetPosition(++row);
+    }
+    ShowHeroPicture();
+    PatMap = PatM1;
+    Moves = new TMoves();
+    Jiki = new TJiki(0, 400);
+    ScrollX = -400;
+    ScrollVX = 0;
+    Moves->Add(Jiki);
+    Prop = new TProp(0, 400);
+    Moves->Add(Prop);
+    MapFader = new TMapFader();
+    Moves->Add(MapFader);
+    Rador = new TRador();
+    Moves->Add(Rador);
+    Appear = nullptr;
+    Tick2 = Tick3 = Tick4 = 0;
+    EnemyCount = 1;
+    StepTime = static_cast<int32_t>(Clock());
+    plat::Host().SetClientSize(512, Panel1Height + Panel2Height + 384);
+    SPA->Left = 0;
+    SPA->Top = Panel1Height;
+    SPA->Width = 512;
+    SPA->Height = 384;
+    plat::Host().SetPlayField(SPA->Left, SPA->Top, SPA->Width, SPA->Height);
+    plat::Host().SetPanelCaption(0, Panel1Height + 384, 512, Panel2Height,
+                                 {0, 0, plat::FontFace::Proportional, 12, false, clLime},
+                                 "Z:Shot   X:Jump  Cursor:Move   Return:Pause  Q:Quit");
+    Score = 0;
+    ClockStarted = false;
+    SwitchScene(0);
+    QuitKey = DrainKey = AutoFire = false;
+    KeyLeft = KeyRight = KeyUp = KeyDown = KeyJump = KeyShot = KeyJumpPrev = false;
+    do {
+      InkeyDol();
+      plat::Host().ProcessMessages();
+    } while (QuitKey);
+    FormWait->Close();
+    FormWait.reset();
+  } catch (const std::exception& error) {
+    plat::Host().MessageBox("", std::string(StartupErrorText) + "\n\r<" + error.what() + ">");
+    plat::Host().ExitProcess(1);
+  }
+  Paused = false;
+}
+
+void TFormRilo::ShowHeroPicture() {
+  const int32_t pat = PatJ + 23;
+  if (pat >= SPA->PatCount()) return;
+  const TPattern& pattern = SPA->Pats[pat];
+  plat::Picture picture;
+  picture.Width = pattern.W;
+  picture.Height = pattern.H;
+  picture.Pixels.resize(pattern.Pixels.size());
+  // Transparent pixels show the panel's black.
+  for (size_t i = 0; i < pattern.Pixels.size(); ++i)
+    if (pattern.Pixels[i] != pattern.Key) picture.Pixels[i] = SPA->ColorTable[pattern.Pixels[i]];
+  plat::Host().SetPicture(432, 4, picture);
+}
+
+void TFormRilo::Moving() {
+  if (!ClockStarted) {
+    StepTime = static_cast<int32_t>(Clock());
+    ClockStarted = true;
+  }
+  const uint32_t now = Clock();
+  int steps = 0;
+  bool stepped = false;
+  while (static_cast<int32_t>(now - static_cast<uint32_t>(StepTime)) > 0 && steps < 5) {
+    Rador->Line = "----------";
+    stepped = true;
+    if (Paused) {
+      Rador->Line = "--PAUSED--";
+    } else {
+      Moves->Step();
+      ScrollX += ScrollVX;
+      if (Quake > 0) Quake -= 1;
+    }
+    InkeyDol();
+    ReadJoy();
+    if (ScrollFollow) {
+      const int32_t target = Jiki->X - 256;
+      if (std::abs(ScrollX - target) < 5)
+        ScrollX = target;
+      else
+        ScrollX += (target > ScrollX ? 1 : -1) * (std::abs(Jiki->VX) + 1);
+    }
+    Tick2 = (Tick2 + 1) % 2;
+    Tick3 = (Tick3 + 1) % 3;
+    Tick4 = (Tick4 + 1) % 4;
+    StepTime = static_cast<int32_t>(static_cast<uint32_t>(StepTime) + 17u);
+    steps += 1;
+    if (steps == 5) StepTime = static_cast<int32_t>(now);  // the rest of the backlog is dropped
+  }
+
+  int32_t dx = 0, dy = 0;
+  if (Quake > 0) {
+    dx = Random(Quake) - Quake / 2;
+    dy = Random(Quake) - Quake / 2;
+  }
+  SPA->SetScroll(ScrollX + dx, ScrollY + dy);
+
+  if (stepped) {
+    SoundFrame();
+    FrameCount += 1;
+    SPA->Repaint();
+    if (Rest >= 0) SetLabel(LabelRest, "=" + std::to_string(Rest));
+    SetLabel(LabelScore, "SC:" + std::to_string(Score));
+    SetLabel(LabelRador, Rador->Text());
+    std::string gauge = "..........";
+    for (int i = 0; i <= 9; ++i)
+      if (i * 200 < Jiki->Power) gauge[static_cast<size_t>(i)] = '>';
+    if (PowShown > 200 && Jiki->Power <= 200) plat::Host().SetLabelColor(LabelPow.Handle, clYellow);
+    if (PowShown <= 200 && Jiki->Power > 200) plat::Host().SetLabelColor(LabelPow.Handle, clRed);
+    PowShown = Jiki->Power;
+    plat::Host().SetLabelCaption(LabelPow.Handle, gauge);
+  }
+  if (QuitKey) plat::Host().CloseMainWindow();
+}
+
+int TFormRilo::MsUntilNextStep() const {
+  if (!ClockStarted) return 0;
+  // A step is due once the clock has passed StepTime.
+  const int32_t ahead = static_cast<int32_t>(static_cast<uint32_t>(StepTime) - Clock());
+  return ahead >= 0 ? ahead + 1 : 0;
+}
+
+void TFormRilo::FormClose() { VB1->SetActive(false); }
+
+void TFormRilo::FormKeyDown(int key) {
+  switch (key) {
+    case plat::vk::Left: KbLeft = true; break;
+    case plat::vk::Right: KbRight = true; break;
+    case plat::vk::Up: KbUp = true; break;
+    case plat::vk::Down: KbDown = true; break;
+    case 'X': KbJump = true; break;
+    case 'Z': KbShot = true; break;
+    case 'Q': QuitKey = true; break;
+    case 'A': AutoFire = !AutoFire; break;
+    case plat::vk::Return: Paused = !Paused; break;
+    default: break;
+  }
+  if (!CheatMode) return;
+  switch (key) {
+    case '1': case '2': case '3': case '4': StartStage = key - '0'; break;
+    case 'U': EndingMode = !EndingMode; break;
+    case 'P': DrainKey = true; break;
+    case 'R': Jiki->Power = 2000; break;
+    case 'F': Score += 50000; break;
+    case 'I': SwitchScene(StartStage); break;
+    case 'S': ScrollFollow = !ScrollFollow; break;
+    default: break;
+  }
+}
+
+void TFormRilo::FormKeyUp(int key) {
+  switch (key) {
+    case plat::vk::Left: KbLeft = false; break;
+    case plat::vk::Right: KbRight = false; break;
+    case plat::vk::Up: KbUp = false; break;
+    case plat::vk::Down: KbDown = false; break;
+    case 'X': KbJump = false; break;
+    case 'Z': KbShot = false; break;
+    case 'Q': QuitKey = false; break;
+    case 'P': DrainKey = false; break;
+    default: break;
+  }
+}
+
+void TFormRilo::OnMouseDown(int x, int y) { SPA->MouseDown(TMouseButton::mbLeft, 0, x, y); }
+
+void TFormRilo::SPAMouseDown(int x, int y) {
+  if (!CheatMode) return;
+  SPA->SetCell(FloorMod(FloorDiv(ScrollX + x, 32), 198), FloorMod(FloorDiv(ScrollY + y, 32), 15),
+               PatMap + 3, false);
+}
+
+void TFormRilo::InkeyDol() {
+  KeyJumpPrev = KeyJump;
+  KeyLeft = KbLeft;
+  KeyRight = KbRight;
+  KeyUp = KbUp;
+  KeyDown = KbDown;
+  KeyJump = KbJump;
+  KeyShot = KbShot;
+  if (UseJoystick) {
+    KeyLeft = KeyLeft || JoyLeft;
+    KeyRight = KeyRight || JoyRight;
+    KeyUp = KeyUp || JoyUp;
+    KeyDown = KeyDown || JoyDown;
+    KeyJump = KeyJump || JoyJump;
+    KeyShot = KeyShot || JoyShot;
+  }
+}
+
+void TFormRilo::ReadJoy() {
+  plat::JoyInfo info;
+  if (!plat::Host().ReadJoystick(info)) return;
+  // The readings are unsigned; the calibration compares them as the 32-bit integers it keeps.
+  const int32_t x = static_cast<int32_t>(info.X), y = static_cast<int32_t>(info.Y);
+  JoyMaxX = std::max(JoyMaxX, x);
+  JoyMaxY = std::max(JoyMaxY, y);
+  JoyMinX = std::min(JoyMinX, x);
+  JoyMinY = std::min(JoyMinY, y);
+  const auto mid = [](int32_t a, int32_t b) { return static_cast<int32_t>((int64_t{a} + b) / 2); };
+  const int32_t midX = mid(JoyMaxX, JoyMinX);
+  JoyLeft = x < mid(JoyMinX, midX);
+  JoyRight = x > mid(midX, JoyMaxX);
+  const int32_t midY = mid(JoyMaxY, JoyMinY);
+  JoyUp = y < mid(JoyMinY, midY);
+  JoyDown = y > mid(midY, JoyMaxY);
+  JoyShot = (info.Buttons & 1) != 0;
+  JoyJump = (info.Buttons & 2) != 0;
+}
+
+void TFormRilo::SetLabel(TLabel& label, const std::string& text) {
+  if (plat::Host().LabelCaption(label.Handle) != text) plat::Host().SetLabelCaption(label.Handle, text);
+}

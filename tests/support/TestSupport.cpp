@@ -1,1 +1,50 @@
-// Shared helpers of the test programs.
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "shell/SRilo.h"
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "rilo-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  Path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(Path_, ec);
+}
+
+std::string TempDir::Write(const std::string& name, const std::string& text) const {
+  const std::string path = Path_ + "/" + name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+TestGame::TestGame(const std::vector<std::string>& settings) {
+  SimOptions options;
+  options.DataDir = RILO_GAME_DIR;
+  // Without settings lines, point at a file that does not exist, so a rilo.ini left in the
+  // game folder cannot change the test.
+  options.IniFile = settings.empty() ? Dir_.Path() + "/none.ini" : Dir_.Write("rilo.ini", Lines(settings));
+  Started_ = Runner.Start(options);
+}
+
+TestGame::~TestGame() = default;
+
+void TestGame::Steps(int n) {
+  for (int i = 0; i < n; ++i) Runner.StepOnce();
+}
+
+void TestGame::Call(uint32_t ms) {
+  Host.Advance(ms);
+  Runner.Form()->Moving();
+}

@@ -1,0 +1,188 @@
+#include "actors/SMove.h"
+
+#include <cstdlib>
+
+#include "actors/SScore.h"
+#include "enemies/SEnemy.h"
+#include "enemies/SMidBos.h"
+#include "player/SJiki.h"
+#include "render/SSprPnt.h"
+#include "shell/Globals.h"
+
+TMove::TMove(int32_t X, int32_t Y, int32_t VX, int32_t VY, int32_t Pat, bool Mirror, bool HitMap)
+    : X(X), Y(Y), VX(VX), VY(VY), HitMap(HitMap) {
+  // The sprite starts where it is not drawn, until the first Draw places it.
+  Attr = Spr->AddSprite(-100, -120, 0, Mirror);
+  SetPat(Pat, Mirror);
+  Stuck = false;
+  Dead = false;
+  Life = 1;
+  Damage = 3;
+  AnimWait = 2;
+  AnimCount = 0;
+  AnimPhase = -1;
+}
+
+TMove::~TMove() {
+  if (Attr) Spr->RemoveSprite(Attr);
+  Attr = nullptr;
+}
+
+void TMove::Draw() {
+  if (!Attr) return;
+  if (Pat < 0)
+    Spr->SetSprite(Attr, -200, -200, 0, Mirror);
+  else
+    Spr->SetSprite(Attr, X - W / 2, Y - H / 2, Pat, Mirror);
+}
+
+void TMove::Move() {
+  if (Life <= 0) Die();
+  const int32_t oldX = X, oldY = Y;
+  X = oldX + VX;
+  Y = oldY + VY;
+  Stuck = false;
+  if (HitMap) {
+    HitX = false;
+    HitY = false;
+    if (HitMapAt(X, Y)) {
+      if (!HitMapAt(oldX, Y)) {
+        X = oldX;
+        HitX = true;
+      } else if (HitMapAt(X, oldY)) {
+        X = oldX;
+        Y = oldY;
+        HitX = true;
+        HitY = true;
+        Stuck = HitMapAt(oldX, oldY);
+      } else {
+        Y = oldY;
+        HitY = true;
+      }
+    }
+  }
+  SX = X - ScrollX;
+  SY = Y - ScrollY;
+  AnimCount -= 1;
+  if (AnimCount < 0) {
+    AnimCount = AnimWait;
+    if (AnimPhase >= 0) {
+      AnimPhase = 1 - AnimPhase;
+      SetPat(AnimPat + AnimPhase, Mirror);
+    }
+  }
+}
+
+void TMove::Die() { Dead = true; }
+
+void TMove::SetPat(int32_t pattern, bool mirror) {
+  Pat = pattern;
+  Mirror = mirror;
+  if (Pat >= 0) {
+    Spr->PatSize(Pat, W, H);
+    HitW = 2 * W / 3;
+    HitH = 2 * H / 3;
+  }
+}
+
+bool TMove::HitMapAt(int32_t x, int32_t y) {
+  const int32_t hw = HitW / 2, hh = HitH / 2;
+  const int32_t probes[4][2] = {{x - hw, y - hh}, {x + hw, y - hh}, {x + hw, y + hh}, {x - hw, y + hh}};
+  for (const auto& probe : probes) {
+    const int32_t p = CellAt(probe[0], probe[1]);
+    if (p >= PatMap + 2 && p <= PatMap + 8) {
+      MapCell = p;
+      return true;
+    }
+  }
+  return false;
+}
+
+int32_t TMove::CellAt(int32_t x, int32_t y) const {
+  int32_t cx, cy;
+  Spr->PixelToCell(x, y, cx, cy);
+  return Spr->CellPat(cx, cy);
+}
+
+bool TMove::Touches(int32_t x, int32_t y, const TMove& other) const {
+  return std::abs(x - other.X) <= (HitW + other.HitW) / 2 &&
+         std::abs(y - other.Y) <= (HitH + other.HitH) / 2;
+}
+
+int32_t TMove::Distance(int32_t x, int32_t y, const TMove& other) const {
+  return std::abs(x - other.X) + std::abs(y - other.Y);
+}
+
+void TMove::ToFront() {
+  if (Attr) Spr->SpriteToFront(Attr);
+}
+
+void TMove::ToBack() {
+  if (Attr) Spr->SpriteToBack(Attr);
+}
+
+void TMove::VisitFields(TFieldVisitor& v) const {
+  v.Int("AnimPat", AnimPat);
+  v.Int("AnimPhase", AnimPhase);
+  v.Int("AnimWait", AnimWait);
+  v.Int("AnimCount", AnimCount);
+  v.Int("X", X);
+  v.Int("Y", Y);
+  v.Int("VX", VX);
+  v.Int("VY", VY);
+  v.Int("W", W);
+  v.Int("H", H);
+  v.Int("HitW", HitW);
+  v.Int("HitH", HitH);
+  v.Int("Pat", Pat);
+  v.Int("SX", SX);
+  v.Int("SY", SY);
+  v.Int("Life", Life);
+  v.Int("Damage", Damage);
+  v.Bool("HitMap", HitMap);
+  v.Bool("HitX", HitX);
+  v.Bool("HitY", HitY);
+  v.Bool("Mirror", Mirror);
+  v.Bool("Dead", Dead);
+  v.Bool("Stuck", Stuck);
+  v.Int("MapCell", MapCell);
+}
+
+TMove* TMoves::Add(TMove* actor) {
+  Items.emplace_back(actor);
+  return actor;
+}
+
+int32_t TMoves::IndexOf(const TMove* actor) const {
+  for (size_t i = 0; i < Items.size(); ++i)
+    if (Items[i].get() == actor) return static_cast<int32_t>(i);
+  return -1;
+}
+
+void TMoves::Step() {
+  int32_t enemies = 0, midBosses = 0, scorePops = 0;
+  int32_t n = Count();
+  for (int32_t i = 0; i < n; ++i) {
+    TMove* a = Items[static_cast<size_t>(i)].get();
+    if (dynamic_cast<TScore*>(a)) scorePops += 1;
+    if (auto* enemy = dynamic_cast<TEnemy*>(a)) {
+      if (SceneChange) enemy->ScoreValue = 2000;
+      if (DrainKey && enemy->Guard == 0) enemy->Life -= 2;
+      enemies += 1;
+      if (dynamic_cast<TMidBos*>(a)) midBosses += 1;
+    }
+    if (!a->Dead) a->Move();
+    if (a->Dead) {
+      if (Prop && Prop->Target == a) Prop->Target = nullptr;
+      Items.erase(Items.begin() + i);
+      i -= 1;
+      n -= 1;
+    }
+  }
+  SceneChange = false;
+  EnemyCount = enemies;
+  MidBosCount = midBosses;
+  ScorePopCount = scorePops;
+  for (const auto& actor : Items)
+    if (!actor->Dead) actor->Draw();
+}

@@ -1,0 +1,81 @@
+// Actors and the actor list: the record every actor on the play field shares, map and actor
+// collision, and the list that steps, counts, frees and draws them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSSAttr;
+class TMove;
+
+// Walks an actor's fields by name, in declaration order (the runner's state dump).
+class TFieldVisitor {
+ public:
+  virtual ~TFieldVisitor() = default;
+  virtual void Int(const char* name, int64_t value) = 0;
+  virtual void Bool(const char* name, bool value) = 0;
+  virtual void Real(const char* name, long double value) = 0;
+  virtual void Text(const char* name, const std::string& value) = 0;
+  virtual void Ref(const char* name, const TMove* value) = 0;
+};
+
+class TMove {
+ public:
+  TMove(int32_t X, int32_t Y, int32_t VX, int32_t VY, int32_t Pat, bool Mirror, bool HitMap);
+  virtual ~TMove();
+  TMove(const TMove&) = delete;
+  TMove& operator=(const TMove&) = delete;
+
+  int32_t AnimPat = 0;
+  int32_t AnimPhase = -1;
+  int32_t AnimWait = 2;
+  int32_t AnimCount = 0;
+  int32_t X, Y, VX, VY;
+  int32_t W = 0, H = 0;
+  int32_t HitW = 0, HitH = 0;
+  int32_t Pat = -1;
+  int32_t SX = 0, SY = 0;
+  int32_t Life = 1;
+  int32_t Damage = 3;
+  TSSAttr* Attr = nullptr;
+  bool HitMap;
+  bool HitX = false, HitY = false;
+  bool Mirror = false;
+  bool Dead = false;
+  bool Stuck = false;
+  int32_t MapCell = 0;
+
+  // Places the sprite for the next frame.
+  virtual void Draw();
+  // One step of behaviour; every override calls the inherited one first.
+  virtual void Move();
+  virtual void Die();
+
+  void SetPat(int32_t pattern, bool mirror);
+  bool HitMapAt(int32_t x, int32_t y);
+  int32_t CellAt(int32_t x, int32_t y) const;
+  bool Touches(int32_t x, int32_t y, const TMove& other) const;
+  int32_t Distance(int32_t x, int32_t y, const TMove& other) const;
+  void ToFront();
+  void ToBack();
+
+  // The class name and the fields, for the state dump. Overrides call the inherited
+  // VisitFields first and then add their own fields.
+  virtual const char* ClassName() const { return "TMove"; }
+  virtual void VisitFields(TFieldVisitor& v) const;
+};
+
+class TMoves {
+ public:
+  std::vector<std::unique_ptr<TMove>> Items;
+
+  // Appends `actor`; the list owns it from now on.
+  TMove* Add(TMove* actor);
+  // One step of every actor: move, count, free the dead, then draw.
+  void Step();
+  int32_t Count() const { return static_cast<int32_t>(Items.size()); }
+  // Index of `actor` in the list, or -1.
+  int32_t IndexOf(const TMove* actor) const;
+};

@@ -1,0 +1,95 @@
+// The deterministic backend: no window and no device. The caller advances a virtual clock,
+// sets the joystick reading and queues events; labels remember their captions and colours, and
+// the client area can be rendered into a picture exactly as the window shows it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/common/ClientArea.h"
+#include "platform/headless/HeadlessWaveOut.h"
+
+namespace plat {
+
+// Thrown by ExitProcess so that the runner and the tests regain control with the exit status.
+struct ExitRequest {
+  int Code;
+};
+
+class HeadlessPlatform : public Platform {
+ public:
+  HeadlessPlatform();
+
+  // ---- Platform
+  void SetAppTitle(const std::string& title) override { AppTitle = title; }
+  void RunMessageLoop(FormEvents& form) override;
+  void ProcessMessages() override;
+  [[noreturn]] void ExitProcess(int code) override;
+  void MessageBox(const std::string& caption, const std::string& text) override;
+  void CreateMainWindow(const std::string& caption, FormEvents& form) override;
+  void SetClientSize(int width, int height) override { Client.SetSize(width, height); }
+  void SetPlayField(int left, int top, int width, int height) override {
+    Client.SetPlayField(left, top, width, height);
+  }
+  void CloseMainWindow() override;
+  int AddLabel(const LabelStyle& style, const std::string& caption) override {
+    return Client.AddLabel(style, caption);
+  }
+  void SetLabelCaption(int label, const std::string& caption) override {
+    Client.SetLabelCaption(label, caption);
+  }
+  std::string LabelCaption(int label) const override { return Client.LabelCaption(label); }
+  void SetLabelColor(int label, Rgb color) override { Client.SetLabelColor(label, color); }
+  Rgb LabelColor(int label) const override { return Client.LabelColor(label); }
+  void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
+                       const std::string& caption) override {
+    Client.SetPanelCaption(x, y, width, height, style, caption);
+  }
+  void SetPicture(int x, int y, const Picture& picture) override { Client.SetPicture(x, y, picture); }
+  void Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]) override;
+  void ShowWaitWindow(const std::string& caption, int width, int height) override;
+  void SetWaitProgress(int min, int max, int position) override;
+  void CloseWaitWindow() override { WaitShown = false; }
+  uint32_t TimeGetTime() override { return Clock; }
+  uint32_t GetTickCount() override { return Clock; }
+  bool ReadJoystick(JoyInfo& info) override;
+  WaveOut& Wave() override { return WaveDevice; }
+  void SetWindowScale(int scale) override { WindowScale = scale; }
+  void SetFocusPause(bool on) override { FocusPause = on; }
+
+  // ---- Control by the caller
+  // Moves the virtual clock on; the wave device plays what is due.
+  void Advance(uint32_t ms);
+  // The joystick reading from now on; nullopt makes reads fail.
+  void SetJoystick(std::optional<JoyInfo> reading) { Joystick = reading; }
+  // Queues an event that ProcessMessages (or the caller's Deliver) hands to the form.
+  void Queue(std::function<void(FormEvents&)> event) { Pending.push_back(std::move(event)); }
+  // Hands every queued event to the form now.
+  void Deliver() { ProcessMessages(); }
+  // The client area as the window shows it.
+  Picture Screenshot() { return Client.ComposePicture(); }
+
+  FormEvents* Form = nullptr;
+  bool WindowCreated = false;
+  bool WindowClosed = false;
+  std::string AppTitle, WindowCaption;
+  std::string WaitCaption;
+  bool WaitShown = false;
+  int WaitMin = 0, WaitMax = 0, WaitPosition = 0;
+  std::vector<std::string> Messages;  // every message box shown
+  int PresentCount = 0;
+  int WindowScale = 0;
+  bool FocusPause = true;
+  uint32_t Clock;
+  std::optional<JoyInfo> Joystick;
+  HeadlessWaveOut WaveDevice;
+  ClientArea Client;
+
+ private:
+  std::deque<std::function<void(FormEvents&)>> Pending;
+};
+
+}  // namespace plat

@@ -1,0 +1,329 @@
+#include "platform/sdl/SdlPlatform.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace plat {
+
+namespace {
+
+int VirtualKey(SDL_Keycode sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
+  if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return 112 + (sym - SDLK_F1);
+  switch (sym) {
+    case SDLK_LEFT: return vk::Left;
+    case SDLK_RIGHT: return vk::Right;
+    case SDLK_UP: return vk::Up;
+    case SDLK_DOWN: return vk::Down;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return vk::Return;
+    case SDLK_ESCAPE: return vk::Escape;
+    case SDLK_SPACE: return 32;
+    default: return -1;
+  }
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() = default;
+
+SdlPlatform::~SdlPlatform() {
+  if (Joystick_) SDL_JoystickClose(Joystick_);
+  CloseWaitWindow();
+  if (Texture_) SDL_DestroyTexture(Texture_);
+  if (Renderer_) SDL_DestroyRenderer(Renderer_);
+  if (Window_) SDL_DestroyWindow(Window_);
+  SDL_Quit();
+}
+
+bool SdlPlatform::Init(std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp pixels
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void SdlPlatform::CreateMainWindow(const std::string& caption, FormEvents& form) {
+  Form_ = &form;
+  Window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 512,
+                             466, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!Window_) return;
+  Renderer_ = SDL_CreateRenderer(Window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!Renderer_) Renderer_ = SDL_CreateRenderer(Window_, -1, SDL_RENDERER_SOFTWARE);
+  Client_.SetSize(512, 466);
+  OpenJoystick();
+}
+
+void SdlPlatform::SetClientSize(int width, int height) {
+  Client_.SetSize(width, height);
+  if (Texture_) SDL_DestroyTexture(Texture_);
+  Texture_ = nullptr;
+  if (Renderer_) {
+    Texture_ = SDL_CreateTexture(Renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    SDL_RenderSetLogicalSize(Renderer_, width, height);
+  }
+  ApplyScale();
+  Dirty_ = true;
+}
+
+int SdlPlatform::DefaultScale() const {
+  SDL_Rect usable;
+  const int display = Window_ ? SDL_GetWindowDisplayIndex(Window_) : 0;
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return 1;
+  int scale = 1;
+  // Leave room for the window's frame.
+  while (scale < 3 && (scale + 1) * Client_.Width() <= usable.w - 16 &&
+         (scale + 1) * Client_.Height() <= usable.h - 48)
+    ++scale;
+  return scale;
+}
+
+void SdlPlatform::ApplyScale() {
+  if (!Window_ || Fullscreen_ || Client_.Width() == 0) return;
+  const int scale = Scale_ > 0 ? Scale_ : DefaultScale();
+  SDL_SetWindowMinimumSize(Window_, Client_.Width(), Client_.Height());
+  SDL_SetWindowSize(Window_, Client_.Width() * scale, Client_.Height() * scale);
+  SDL_SetWindowPosition(Window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (Renderer_) SDL_RenderSetIntegerScale(Renderer_, SDL_TRUE);
+}
+
+void SdlPlatform::SetWindowScale(int scale) {
+  Scale_ = scale;
+  ApplyScale();
+}
+
+void SdlPlatform::ToggleFullscreen() {
+  if (!Window_) return;
+  Fullscreen_ = !Fullscreen_;
+  SDL_SetWindowFullscreen(Window_, Fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (Renderer_) {
+    // Whole-number scaling where the screen is large enough, otherwise the largest fit.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(Renderer_, &w, &h);
+    const bool fits = w >= Client_.Width() && h >= Client_.Height();
+    SDL_RenderSetIntegerScale(Renderer_, fits ? SDL_TRUE : SDL_FALSE);
+  }
+  if (!Fullscreen_) ApplyScale();
+  Dirty_ = true;
+}
+
+void SdlPlatform::SaveScreenshot() {
+  char name[32];
+  for (int n = 1; n < 100000; ++n) {
+    std::snprintf(name, sizeof name, "rilo-%04d.png", n);
+    if (!FileExists(name)) break;
+  }
+  std::string error;
+  if (!SavePng(name, Client_.ComposePicture(), error)) std::fprintf(stderr, "rilo: %s\n", error.c_str());
+}
+
+void SdlPlatform::SetPlayField(int left, int top, int width, int height) {
+  Client_.SetPlayField(left, top, width, height);
+  Dirty_ = true;
+}
+
+int SdlPlatform::AddLabel(const LabelStyle& style, const std::string& caption) {
+  Dirty_ = true;
+  return Client_.AddLabel(style, caption);
+}
+
+void SdlPlatform::SetLabelCaption(int label, const std::string& caption) {
+  Client_.SetLabelCaption(label, caption);
+  Dirty_ = true;
+}
+
+void SdlPlatform::SetLabelColor(int label, Rgb color) {
+  Client_.SetLabelColor(label, color);
+  Dirty_ = true;
+}
+
+void SdlPlatform::SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
+                                  const std::string& caption) {
+  Client_.SetPanelCaption(x, y, width, height, style, caption);
+  Dirty_ = true;
+}
+
+void SdlPlatform::SetPicture(int x, int y, const Picture& picture) {
+  Client_.SetPicture(x, y, picture);
+  Dirty_ = true;
+}
+
+void SdlPlatform::Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]) {
+  Client_.Present(surface, pitch, srcX, srcY, colors);
+  Dirty_ = true;
+}
+
+void SdlPlatform::DrawClientArea() {
+  if (!Renderer_ || !Texture_) return;
+  const std::vector<uint32_t>& pixels = Client_.Compose();
+  SDL_UpdateTexture(Texture_, nullptr, pixels.data(), Client_.Width() * 4);
+  SDL_SetRenderDrawColor(Renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer_);
+  SDL_RenderCopy(Renderer_, Texture_, nullptr, nullptr);
+  SDL_RenderPresent(Renderer_);
+  Dirty_ = false;
+}
+
+void SdlPlatform::ShowMainWindow() {
+  if (Shown_ || !Window_) return;
+  SDL_ShowWindow(Window_);
+  SDL_RaiseWindow(Window_);
+  Shown_ = true;
+  Dirty_ = true;
+}
+
+void SdlPlatform::HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      CloseMainWindow();
+      break;
+    case SDL_KEYDOWN: {
+      const int key = VirtualKey(event.key.keysym.sym);
+      if (key == vk::F11 && !event.key.repeat) ToggleFullscreen();
+      if (key == vk::F12 && !event.key.repeat) SaveScreenshot();
+      if (key >= 0 && Form_) Form_->OnKeyDown(key);
+      break;
+    }
+    case SDL_KEYUP: {
+      const int key = VirtualKey(event.key.keysym.sym);
+      if (key >= 0 && Form_) Form_->OnKeyUp(key);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN: {
+      // Mouse positions arrive in client-area coordinates (the renderer's logical size).
+      const int x = event.button.x - Client_.PlayLeft(), y = event.button.y - Client_.PlayTop();
+      if (Form_ && x >= 0 && y >= 0 && x < Client_.PlayWidth() && y < Client_.PlayHeight())
+        Form_->OnMouseDown(x, y);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (event.window.windowID == SDL_GetWindowID(Window_)) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseMainWindow();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && FocusPause_ && Form_) Form_->OnFocusLost();
+        if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          Dirty_ = true;
+      }
+      break;
+    case SDL_JOYDEVICEADDED:
+      if (!Joystick_) OpenJoystick();
+      break;
+    case SDL_JOYDEVICEREMOVED:
+      if (Joystick_ && event.jdevice.which == SDL_JoystickInstanceID(Joystick_)) {
+        SDL_JoystickClose(Joystick_);
+        Joystick_ = nullptr;
+        OpenJoystick();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::RunMessageLoop(FormEvents& form) {
+  Form_ = &form;
+  ShowMainWindow();
+  while (!Closed_) {
+    ProcessMessages();
+    if (Closed_) break;
+    form.OnIdle();
+    if (Dirty_ && !Closed_) DrawClientArea();
+    // Wait for an event or the next step instead of spinning.
+    const int wait = form.MsUntilNextStep();
+    if (wait > 0) {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, wait)) HandleEvent(event);
+    }
+  }
+}
+
+void SdlPlatform::ProcessMessages() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  if (WaitWindow_) DrawWaitWindow();
+}
+
+void SdlPlatform::ExitProcess(int code) {
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+void SdlPlatform::MessageBox(const std::string& caption, const std::string& text) {
+  const std::string shown = WithoutCarriageReturns(text);
+  std::fprintf(stderr, "%s\n", shown.c_str());
+  const std::string title = caption.empty() ? AppTitle_ : caption;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), shown.c_str(), Shown_ ? Window_ : nullptr);
+}
+
+void SdlPlatform::CloseMainWindow() {
+  if (Closed_) return;
+  Closed_ = true;
+  if (Form_) Form_->OnClose();
+  if (Window_) SDL_HideWindow(Window_);
+}
+
+void SdlPlatform::ShowWaitWindow(const std::string& caption, int width, int height) {
+  if (WaitWindow_) return;
+  WaitWindow_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 width, height - 24, 0);  // the outer size includes the title bar
+  if (WaitWindow_) WaitRenderer_ = SDL_CreateRenderer(WaitWindow_, -1, SDL_RENDERER_SOFTWARE);
+  DrawWaitWindow();
+}
+
+void SdlPlatform::SetWaitProgress(int min, int max, int position) {
+  WaitMin_ = min;
+  WaitMax_ = max;
+  WaitPosition_ = position;
+  ProcessMessages();
+}
+
+void SdlPlatform::DrawWaitWindow() {
+  if (!WaitRenderer_) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(WaitRenderer_, &w, &h);
+  SDL_SetRenderDrawColor(WaitRenderer_, 212, 208, 200, 255);
+  SDL_RenderClear(WaitRenderer_);
+  const int range = WaitMax_ > WaitMin_ ? WaitMax_ - WaitMin_ : 1;
+  const int filled = (w - 4) * std::clamp(WaitPosition_ - WaitMin_, 0, range) / range;
+  SDL_SetRenderDrawColor(WaitRenderer_, 0, 0, 128, 255);
+  const SDL_Rect bar{2, 2, filled, h - 4};
+  SDL_RenderFillRect(WaitRenderer_, &bar);
+  SDL_RenderPresent(WaitRenderer_);
+}
+
+void SdlPlatform::CloseWaitWindow() {
+  if (WaitRenderer_) SDL_DestroyRenderer(WaitRenderer_);
+  if (WaitWindow_) SDL_DestroyWindow(WaitWindow_);
+  WaitRenderer_ = nullptr;
+  WaitWindow_ = nullptr;
+}
+
+void SdlPlatform::OpenJoystick() {
+  for (int i = 0; i < SDL_NumJoysticks() && !Joystick_; ++i) Joystick_ = SDL_JoystickOpen(i);
+}
+
+bool SdlPlatform::ReadJoystick(JoyInfo& info) {
+  if (!Joystick_) return false;
+  SDL_JoystickUpdate();
+  // Axes read -32768 ... 32767; the game expects unsigned positions 0 ... 65535.
+  info.X = static_cast<uint32_t>(SDL_JoystickGetAxis(Joystick_, 0) + 32768);
+  info.Y = static_cast<uint32_t>(SDL_JoystickGetAxis(Joystick_, 1) + 32768);
+  info.Z = SDL_JoystickNumAxes(Joystick_) > 2
+               ? static_cast<uint32_t>(SDL_JoystickGetAxis(Joystick_, 2) + 32768)
+               : 0;
+  info.Buttons = (SDL_JoystickGetButton(Joystick_, 0) ? 1u : 0u) | (SDL_JoystickGetButton(Joystick_, 1) ? 2u : 0u);
+  return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,81 @@
+// The SDL2 backend: the main window with its client area scaled by whole numbers, the wait
+// window, keys, mouse, joystick, the message box, the clock and the wave-out device.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/common/ClientArea.h"
+#include "platform/sdl/SdlWaveOut.h"
+
+namespace plat {
+
+class SdlPlatform : public Platform {
+ public:
+  SdlPlatform();
+  ~SdlPlatform() override;
+
+  // Initialises SDL's video and input; false with a message when there is no display.
+  bool Init(std::string& error);
+
+  void SetAppTitle(const std::string& title) override { AppTitle_ = title; }
+  void RunMessageLoop(FormEvents& form) override;
+  void ProcessMessages() override;
+  [[noreturn]] void ExitProcess(int code) override;
+  void MessageBox(const std::string& caption, const std::string& text) override;
+  void CreateMainWindow(const std::string& caption, FormEvents& form) override;
+  void SetClientSize(int width, int height) override;
+  void SetPlayField(int left, int top, int width, int height) override;
+  void CloseMainWindow() override;
+  int AddLabel(const LabelStyle& style, const std::string& caption) override;
+  void SetLabelCaption(int label, const std::string& caption) override;
+  std::string LabelCaption(int label) const override { return Client_.LabelCaption(label); }
+  void SetLabelColor(int label, Rgb color) override;
+  Rgb LabelColor(int label) const override { return Client_.LabelColor(label); }
+  void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
+                       const std::string& caption) override;
+  void SetPicture(int x, int y, const Picture& picture) override;
+  void Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]) override;
+  void ShowWaitWindow(const std::string& caption, int width, int height) override;
+  void SetWaitProgress(int min, int max, int position) override;
+  void CloseWaitWindow() override;
+  uint32_t TimeGetTime() override { return SDL_GetTicks(); }
+  uint32_t GetTickCount() override { return SDL_GetTicks(); }
+  bool ReadJoystick(JoyInfo& info) override;
+  WaveOut& Wave() override { return Wave_; }
+  void SetWindowScale(int scale) override;
+  void SetFocusPause(bool on) override { FocusPause_ = on; }
+
+ private:
+  void HandleEvent(const SDL_Event& event);
+  void ShowMainWindow();
+  void ApplyScale();
+  void ToggleFullscreen();
+  void SaveScreenshot();
+  void DrawClientArea();
+  void DrawWaitWindow();
+  void OpenJoystick();
+  int DefaultScale() const;
+
+  std::string AppTitle_;
+  FormEvents* Form_ = nullptr;
+  SDL_Window* Window_ = nullptr;
+  SDL_Renderer* Renderer_ = nullptr;
+  SDL_Texture* Texture_ = nullptr;
+  SDL_Window* WaitWindow_ = nullptr;
+  SDL_Renderer* WaitRenderer_ = nullptr;
+  int WaitMin_ = 0, WaitMax_ = 100, WaitPosition_ = 0;
+  SDL_Joystick* Joystick_ = nullptr;
+  ClientArea Client_;
+  SdlWaveOut Wave_;
+  int Scale_ = 0;  // 0: not chosen by the settings file
+  bool Fullscreen_ = false;
+  bool FocusPause_ = true;
+  bool Dirty_ = true;
+  bool Closed_ = false;
+  bool Shown_ = false;
+};
+
+}  // namespace plat

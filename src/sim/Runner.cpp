@@ -1,0 +1,457 @@
+#include "sim/Runner.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "actors/SMove.h"
+#include "actors/SScore.h"
+#include "render/SSprPnt.h"
+#include "shell/Globals.h"
+#include "shell/SIni.h"
+#include "shell/SRilo.h"
+#include "sim/Atlas.h"
+#include "sim/SimMusic.h"
+#include "sound/SSound.h"
+#include "sound/SVombrel.h"
+
+namespace {
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (const unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+// Writes "name": value pairs of one object, separated by commas.
+class JsonObject {
+ public:
+  explicit JsonObject(std::string& out) : Out(out) { Out += '{'; }
+  void Key(const char* name) {
+    if (!First) Out += ',';
+    First = false;
+    Out += JsonString(name);
+    Out += ':';
+  }
+  void Raw(const char* name, const std::string& value) {
+    Key(name);
+    Out += value;
+  }
+  void Int(const char* name, int64_t value) { Raw(name, std::to_string(value)); }
+  void Bool(const char* name, bool value) { Raw(name, value ? "true" : "false"); }
+  void Text(const char* name, const std::string& value) { Raw(name, JsonString(value)); }
+  void Close() { Out += '}'; }
+
+ private:
+  std::string& Out;
+  bool First = true;
+};
+
+class ActorFields : public TFieldVisitor {
+ public:
+  explicit ActorFields(JsonObject& object) : Object(object) {}
+  void Int(const char* name, int64_t value) override { Object.Int(name, value); }
+  void Bool(const char* name, bool value) override { Object.Bool(name, value); }
+  void Real(const char* name, long double value) override {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17Lg", value);
+    Object.Raw(name, buf);
+  }
+  void Text(const char* name, const std::string& value) override { Object.Text(name, value); }
+  void Ref(const char* name, const TMove* value) override {
+    const int32_t index = value && Moves ? Moves->IndexOf(value) : -1;
+    Object.Raw(name, index >= 0 ? std::to_string(index) : "null");
+  }
+
+ private:
+  JsonObject& Object;
+};
+
+std::string HexColor(plat::Rgb c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.R, c.G, c.B);
+  return buf;
+}
+
+std::string Absolute(const std::string& path) {
+  if (path.empty() || path == "-") return path;
+  return std::filesystem::absolute(path).string();
+}
+
+// Everything the virtual wave device played, as an 8-bit mono 22050 Hz WAV file.
+bool WriteRecordedWav(const std::string& name, const std::vector<uint8_t>& samples) {
+  (void)samples;
+  std::fprintf(stderr, "rilo-sim: cannot write \"%s\": WAV output is not available yet\n", name.c_str());
+  return false;
+}
+
+bool WriteText(const std::string& name, const std::string& text) {
+  if (name == "-") {
+    std::cout << text << std::flush;
+    return true;
+  }
+  std::ofstream out(name, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int ParseKeyName(const std::string& name) {
+  if (name == "LEFT") return plat::vk::Left;
+  if (name == "RIGHT") return plat::vk::Right;
+  if (name == "UP") return plat::vk::Up;
+  if (name == "DOWN") return plat::vk::Down;
+  if (name == "RETURN") return plat::vk::Return;
+  if (name.size() == 1) {
+    const char c = name[0];
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+    return -1;
+  }
+  if (name.empty() || name.size() > 3 || name.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  const int code = std::stoi(name);
+  return code <= 255 ? code : -1;
+}
+
+bool ParseInputScript(const std::vector<std::string>& lines, std::vector<SimEvent>& events,
+                      std::string& error) {
+  events.clear();
+  for (size_t n = 0; n < lines.size(); ++n) {
+    std::string line = lines[n];
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::string stepText, what;
+    if (!(words >> stepText)) continue;  // blank or comment
+    const auto fail = [&](const std::string& why) {
+      error = "input line " + std::to_string(n + 1) + ": " + why;
+      return false;
+    };
+    SimEvent event;
+    try {
+      size_t used = 0;
+      event.Step = std::stoll(stepText, &used);
+      if (used != stepText.size() || event.Step < 1) return fail("bad step number");
+    } catch (...) {
+      return fail("bad step number");
+    }
+    if (!(words >> what)) return fail("missing event");
+    if (what == "down" || what == "up") {
+      std::string key;
+      if (!(words >> key) || (event.Key = ParseKeyName(key)) < 0) return fail("bad key");
+      event.What = what == "down" ? SimEvent::Down : SimEvent::Up;
+    } else if (what == "click") {
+      if (!(words >> event.X >> event.Y)) return fail("click needs X Y");
+      event.What = SimEvent::Click;
+    } else if (what == "joy") {
+      std::string first;
+      if (!(words >> first)) return fail("joy needs X Y BUTTONS or none");
+      if (first == "none") {
+        event.What = SimEvent::JoyNone;
+      } else {
+        try {
+          event.X = static_cast<int>(std::stoul(first));
+        } catch (...) {
+          return fail("bad joystick x");
+        }
+        unsigned long y = 0, buttons = 0;
+        if (!(words >> y >> buttons)) return fail("joy needs X Y BUTTONS");
+        event.Y = static_cast<int>(y);
+        event.Buttons = static_cast<uint32_t>(buttons);
+        event.What = SimEvent::Joy;
+      }
+    } else {
+      return fail("unknown event \"" + what + "\"");
+    }
+    std::string extra;
+    if (words >> extra) return fail("unexpected \"" + extra + "\"");
+    events.push_back(event);
+  }
+  return true;
+}
+
+SimRunner::SimRunner() = default;
+
+SimRunner::~SimRunner() {
+  Form_.reset();
+  if (&plat::Host() == &Host) plat::Install(nullptr);
+}
+
+bool SimRunner::Start(const SimOptions& options) {
+  plat::Install(&Host);
+  ResetGlobals();
+  ResetSoundGlobals();
+  if (!options.DataDir.empty() && !plat::ChangeDir(options.DataDir)) {
+    std::fprintf(stderr, "rilo-sim: cannot use data folder \"%s\"\n", options.DataDir.c_str());
+    return false;
+  }
+  SettingsFileName = options.IniFile.empty() ? "rilo.ini" : options.IniFile;
+  try {
+    Form_ = std::make_unique<TFormRilo>();
+  } catch (const plat::ExitRequest&) {
+    Form_.release();  // start-up ended the process: nothing of it is cleaned up
+    return false;
+  }
+  Form_->Moving();  // the first call only starts the step clock
+  Started_ = true;
+  return true;
+}
+
+bool SimRunner::StepOnce() {
+  if (!Started_ || Host.WindowClosed) return false;
+  Step += 1;
+  while (NextEvent_ < Events_.size() && Events_[NextEvent_].Step <= Step) {
+    const SimEvent& e = Events_[NextEvent_++];
+    switch (e.What) {
+      case SimEvent::Down: Form_->FormKeyDown(e.Key); break;
+      case SimEvent::Up: Form_->FormKeyUp(e.Key); break;
+      case SimEvent::Click: Form_->SPAMouseDown(e.X, e.Y); break;
+      case SimEvent::Joy:
+        Host.SetJoystick(plat::JoyInfo{static_cast<uint32_t>(e.X), static_cast<uint32_t>(e.Y), 0, e.Buttons});
+        break;
+      case SimEvent::JoyNone: Host.SetJoystick(std::nullopt); break;
+    }
+  }
+  Host.Advance(17);
+  Form_->Moving();
+  return !Host.WindowClosed;
+}
+
+std::string SimRunner::DumpJson() const {
+  std::string out;
+  JsonObject root(out);
+  root.Int("step", Step);
+  root.Int("frames", FrameCount);
+
+  root.Key("globals");
+  {
+    JsonObject globals(out);
+    VisitGlobals([&globals](const char* name, auto value) {
+      if constexpr (std::is_same_v<decltype(value), bool>)
+        globals.Bool(name, value);
+      else
+        globals.Int(name, value);
+    });
+    globals.Bool("SoundOn", SoundOn);
+    globals.Int("SeNext", FormRilo && FormRilo->VB1 ? FormRilo->VB1->EffectIndex(SeNext) : -1);
+    globals.Int("Seed", RandSeed);
+    globals.Int("PatCount", Spr ? Spr->PatCount() : 0);
+    globals.Close();
+  }
+
+  root.Key("hud");
+  {
+    JsonObject hud(out);
+    if (FormRilo) {
+      hud.Text("score", Host.LabelCaption(FormRilo->LabelScore.Handle));
+      hud.Text("rador", Host.LabelCaption(FormRilo->LabelRador.Handle));
+      hud.Text("pow", Host.LabelCaption(FormRilo->LabelPow.Handle));
+      hud.Text("rest", Host.LabelCaption(FormRilo->LabelRest.Handle));
+      hud.Text("powColor", HexColor(Host.LabelColor(FormRilo->LabelPow.Handle)));
+    }
+    hud.Close();
+  }
+
+  root.Key("actors");
+  out += '[';
+  if (Moves) {
+    bool first = true;
+    for (const auto& actor : Moves->Items) {
+      if (!first) out += ',';
+      first = false;
+      JsonObject fields(out);
+      fields.Text("class", actor->ClassName());
+      ActorFields visitor(fields);
+      actor->VisitFields(visitor);
+      fields.Close();
+    }
+  }
+  out += ']';
+
+  root.Key("map");
+  {
+    JsonObject map(out);
+    if (Spr) {
+      const TMapState& state = Spr->Map;
+      map.Int("cols", state.Cols);
+      map.Int("rows", state.Rows);
+      map.Key("cells");
+      out += '[';
+      for (size_t i = 0; i < state.Cells.size(); ++i) {
+        if (i) out += ',';
+        out += std::to_string(state.Cells[i]);
+      }
+      out += ']';
+    }
+    map.Close();
+  }
+
+  root.Key("sound");
+  {
+    JsonObject sound(out);
+    if (FormRilo && FormRilo->VB1) {
+      TVombrel& vb = *FormRilo->VB1;
+      sound.Int("status", vb.Status);
+      sound.Text("title", vb.Title());
+      sound.Int("effects", vb.EffectCount());
+      sound.Bool("unavailable", vb.Unavailable());
+    }
+    sound.Close();
+  }
+  root.Close();
+  return out;
+}
+
+int SimRunner::Run(const SimOptions& options) {
+  std::vector<SimEvent> events;
+  if (!options.InputFile.empty()) {
+    std::vector<std::string> lines;
+    std::string error;
+    if (!plat::ReadTextLines(options.InputFile, lines)) {
+      std::fprintf(stderr, "rilo-sim: cannot read input script \"%s\"\n", options.InputFile.c_str());
+      return 2;
+    }
+    if (!ParseInputScript(lines, events, error)) {
+      std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  SetEvents(std::move(events));
+  Host.WaveDevice.SetRecording(!options.WavFile.empty());
+  if (!Start(options)) return 1;
+
+  std::unique_ptr<std::ofstream> trace;
+  if (!options.TraceFile.empty() && options.TraceFile != "-")
+    trace = std::make_unique<std::ofstream>(options.TraceFile, std::ios::binary);
+  std::ostream& traceOut = trace ? static_cast<std::ostream&>(*trace) : std::cout;
+  while (Step < options.Steps && StepOnce()) {
+    if (!options.TraceFile.empty() && options.TraceEvery > 0 && Step % options.TraceEvery == 0)
+      traceOut << DumpJson() << '\n';
+  }
+  traceOut.flush();
+
+  bool ok = true;
+  if (!options.DumpFile.empty()) ok &= WriteText(options.DumpFile, DumpJson() + "\n");
+  if (!options.PngFile.empty()) {
+    std::string error;
+    if (!plat::SavePng(options.PngFile, Host.Screenshot(), error)) {
+      std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
+      ok = false;
+    }
+  }
+  if (!options.WavFile.empty()) ok &= WriteRecordedWav(options.WavFile, Host.WaveDevice.Recorded());
+  return ok ? 0 : 1;
+}
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: rilo-sim [--data DIR] [--ini FILE] [--input FILE] [--steps N]\n"
+               "                [--dump FILE] [--trace FILE --trace-every K] [--png FILE] [--wav FILE]\n"
+               "       rilo-sim --music FILE.vbm [--data DIR] --seconds S --wav FILE\n"
+               "       rilo-sim --atlas FILE.png [--data DIR]\n");
+}
+
+bool ParseCount(const char* text, int64_t& value) {
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno || end == text || *end || v < 0) return false;
+  value = v;
+  return true;
+}
+
+int RunAtlas(const std::string& dataDir, const std::string& pngFile) {
+  SimRunner runner;
+  SimOptions options;
+  options.DataDir = dataDir;
+  options.Steps = 0;
+  if (!runner.Start(options)) return 1;
+  std::string error;
+  if (!plat::SavePng(pngFile, DrawAtlas(*Spr), error)) {
+    std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int SimMain(int argc, char** argv) {
+  SimOptions options;
+  std::string music, atlas;
+  double seconds = -1;
+  options.DataDir = plat::ProgramDir();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    const auto value = [&]() -> std::string { return argv[++i]; };
+    if (!hasValue) {
+      Usage();
+      return 2;
+    }
+    if (arg == "--data") options.DataDir = value();
+    else if (arg == "--ini") options.IniFile = Absolute(value());
+    else if (arg == "--input") options.InputFile = Absolute(value());
+    else if (arg == "--dump") options.DumpFile = Absolute(value());
+    else if (arg == "--trace") options.TraceFile = Absolute(value());
+    else if (arg == "--png") options.PngFile = Absolute(value());
+    else if (arg == "--wav") options.WavFile = Absolute(value());
+    else if (arg == "--music") music = Absolute(value());
+    else if (arg == "--atlas") atlas = Absolute(value());
+    else if (arg == "--steps" || arg == "--trace-every") {
+      int64_t n;
+      if (!ParseCount(value().c_str(), n)) {
+        Usage();
+        return 2;
+      }
+      (arg == "--steps" ? options.Steps : options.TraceEvery) = n;
+    } else if (arg == "--seconds") {
+      char* end = nullptr;
+      const std::string text = value();
+      seconds = std::strtod(text.c_str(), &end);
+      if (end == text.c_str() || *end || seconds < 0) {
+        Usage();
+        return 2;
+      }
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  if (!options.TraceFile.empty() && options.TraceEvery <= 0) {
+    Usage();
+    return 2;
+  }
+  if (!music.empty()) {
+    if (seconds < 0 || options.WavFile.empty()) {
+      Usage();
+      return 2;
+    }
+    return RunMusic(options.DataDir, music, seconds, options.WavFile);
+  }
+  if (!atlas.empty()) return RunAtlas(options.DataDir, atlas);
+  SimRunner runner;
+  return runner.Run(options);
+}

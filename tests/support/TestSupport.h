@@ -1,0 +1,49 @@
+// Shared helpers of the test programs: temporary folders and files, and the real game run
+// headless through the runner.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/Runner.h"
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return Path_; }
+  // Writes `text` into the file `name` of this folder; answers its full path.
+  std::string Write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::string Path_;
+};
+
+// The lines of a settings file, joined with line feeds.
+std::string Lines(const std::vector<std::string>& lines);
+
+// The real game on the headless backend, started from the built data files. `settings` are the
+// lines of the settings file to use (none: no settings file).
+class TestGame {
+ public:
+  explicit TestGame(const std::vector<std::string>& settings = {});
+  ~TestGame();
+
+  bool Started() const { return Started_; }
+  // Runs `n` steps (each one call of the frame routine with 17 ms of virtual time).
+  void Steps(int n);
+  // Runs the frame routine once after `ms` milliseconds of virtual time (0: a call in which no
+  // step may be due).
+  void Call(uint32_t ms);
+
+  SimRunner Runner;
+  plat::HeadlessPlatform& Host = Runner.Host;
+
+ private:
+  TempDir Dir_;
+  bool Started_ = false;
+};
