@@ -13,7 +13,6 @@
 #include "shell/Globals.h"
 #include "shell/SIni.h"
 #include "shell/SRilo.h"
-#include "sim/Atlas.h"
 #include "sim/SimMusic.h"
 #include "sound/SSound.h"
 #include "sound/SVombrel.h"
@@ -388,12 +387,8 @@ int RunAtlas(const std::string& dataDir, const std::string& pngFile) {
   options.DataDir = dataDir;
   options.Steps = 0;
   if (!runner.Start(options)) return 1;
-  std::string error;
-  if (!plat::SavePng(pngFile, DrawAtlas(*Spr), error)) {
-    std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
-    return 1;
-  }
-  return 0;
+  std::fprintf(stderr, "rilo-sim: cannot write \"%s\": the atlas is not available yet\n", pngFile.c_str());
+  return 1;
 }
 
 }  // namespace
