@@ -1,0 +1,3 @@
+#include "Style.h"
+
+SHEETC_PATTERN(32, 32) { tiles::Draw(c, m2::Look(), tiles::kTopEdge); }
