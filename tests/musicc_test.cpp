@@ -127,6 +127,16 @@ TEST(Compiler, VoicesWrittenDifferentlyStayInStepAndReportLoopsAndCues) {
   EXPECT_EQ(song.Cues[0].Tick, 10023 + bar);
 }
 
+TEST(Compiler, LoopsFromDifferentPointsLastTheSameTicks) {
+  // At 138 BPM neither loop point falls on a whole tick; both loops must still last the
+  // rounded exact length, or the voices would drift apart by a tick on every pass.
+  const musicc::Song song = musicc::Compile(
+      "#tempo 138\nV0 r1 r1 L [c1]32\nV1 r1 r1 r8 L [c1]31 c2 c4 c4\n", "s.mml");
+  const int64_t loop = (32 * 4 * 60 * int64_t{22050} * 2 + 138) / (2 * 138);
+  EXPECT_EQ(song.Voices[0].LoopLengthTicks, loop);
+  EXPECT_EQ(song.Voices[1].LoopLengthTicks, loop);
+}
+
 TEST(Compiler, VbmFileLayout) {
   const musicc::Song song = musicc::Compile("#tempo 90\nV0 c\nV9 d", "s.mml");
   const Bytes vbm = musicc::BuildVbm(song);

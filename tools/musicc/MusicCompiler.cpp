@@ -639,6 +639,17 @@ void Compiler::Emit(int voice, Song& song) {
   std::vector<uint8_t> out = TrackPreamble(voice);
   VoiceInfo& info = song.Voices[voice];
   Frac time;
+  // Times after the loop point are rounded relative to it, so that every voice's loop lasts
+  // the rounded exact loop length and voices with different loop points never drift apart.
+  bool looped = false;
+  Frac loopExact;
+  int64_t loopRounded = 0;
+  auto pos = [&](const Frac& t) {
+    if (!looped) return t.Round();
+    return loopRounded +
+           Frac::Make(t.Num * loopExact.Den - loopExact.Num * t.Den, t.Den * loopExact.Den)
+               .Round();
+  };
   auto advance = [&](const Frac& len, uint32_t offset) {
     if (MulOverflows(time.Num, len.Den) || MulOverflows(len.Num, time.Den) ||
         MulOverflows(time.Den, len.Den))
@@ -668,12 +679,12 @@ void Compiler::Emit(int voice, Song& song) {
   bool loop = false;
   int64_t loopTick = 0;
   for (const Event& e : Events_) {
-    const int64_t start = time.Round();
+    const int64_t start = pos(time);
     switch (e.Type) {
       case Event::Note: {
         const Frac startExact = time;
         advance(e.Samples, e.Offset);
-        const int64_t stop = time.Round();
+        const int64_t stop = pos(time);
         if (stop == start) Fail(e.Offset, "note shorter than one tick");
         int64_t sound = stop - start;
         if (e.Gate < 8 && !e.TieNext) {
@@ -682,7 +693,7 @@ void Compiler::Emit(int voice, Song& song) {
           const Frac end = time;
           time = startExact;
           advance(Frac::Make(e.Samples.Num * e.Gate, e.Samples.Den * 8), e.Offset);
-          sound = std::clamp<int64_t>(time.Round() - start, 1, stop - start);
+          sound = std::clamp<int64_t>(pos(time) - start, 1, stop - start);
           time = end;
         }
         note(e.Pitch, sound, e.Tied);
@@ -692,12 +703,12 @@ void Compiler::Emit(int voice, Song& song) {
       }
       case Event::Rest:
         advance(e.Samples, e.Offset);
-        if (time.Round() == start) Fail(e.Offset, "rest shorter than one tick");
-        rest(time.Round() - start);
+        if (pos(time) == start) Fail(e.Offset, "rest shorter than one tick");
+        rest(pos(time) - start);
         break;
       case Event::Slide: {
         advance(e.Samples, e.Offset);
-        const int64_t d = time.Round() - start;
+        const int64_t d = pos(time) - start;
         if (d > kMaxDuration) Fail(e.Offset, "a slide lasts at most 65535 ticks (2.97 s)");
         if (d == 0) Fail(e.Offset, "slide shorter than one tick");
         if (e.Tied) out.push_back(kTie);
@@ -712,6 +723,9 @@ void Compiler::Emit(int voice, Song& song) {
         loop = true;
         loopByte = out.size();
         loopTick = start;
+        looped = true;
+        loopExact = time;
+        loopRounded = start;
         break;
       case Event::Cue:
         song.Cues.push_back({voice, start, e.CueText});
@@ -722,7 +736,7 @@ void Compiler::Emit(int voice, Song& song) {
         break;
     }
   }
-  const int64_t total = time.Round();
+  const int64_t total = pos(time);
   info.Present = true;
   info.LengthTicks = total;
   if (loop) {
