@@ -18,25 +18,87 @@ inline V16 Load16(const uint8_t* p) {
 
 inline void Store16(uint8_t* p, V16 v) { std::memcpy(p, &v, 16); }
 
-// Copies one opaque pattern row.
+inline uint64_t Load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+inline void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// Sixteen pixels of a pattern row over the surface; a byte equal to the key leaves the
+// surface byte as it is.
+inline void Blend16(uint8_t* dst, const uint8_t* src, V16 key) {
+  const V16 s = Load16(src);
+  const V16 transparent = (V16)(s == key);
+  Store16(dst, (Load16(dst) & transparent) | (s & ~transparent));
+}
+
+// The same for eight pixels; `key` holds the key value in every byte. A byte of s ^ key is zero
+// exactly where the pixel is transparent.
+inline void Blend8(uint8_t* dst, const uint8_t* src, uint64_t key) {
+  constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t s = Load8(src);
+  const uint64_t t = s ^ key;
+  const uint64_t zeroHigh = ~(((t & low7) + low7) | t | low7);  // 0x80 in each zero byte
+  const uint64_t transparent = (zeroHigh >> 7) * 0xFF;
+  Store8(dst, (Load8(dst) & transparent) | (s & ~transparent));
+}
+
+// Copies one opaque pattern row. Rows of 16 pixels or more end with a block that overlaps
+// the one before it: writing the same bytes twice gives the same surface.
 inline void CopyRow(uint8_t* dst, const uint8_t* src, int32_t w) {
-  int32_t c = 0;
-  for (; c + 16 <= w; c += 16) Store16(dst + c, Load16(src + c));
-  for (; c < w; ++c) dst[c] = src[c];
+  if (w >= 16) {
+    int32_t c = 0;
+    for (; c + 16 < w; c += 16) Store16(dst + c, Load16(src + c));
+    Store16(dst + w - 16, Load16(src + w - 16));
+  } else if (w >= 8) {
+    Store8(dst, Load8(src));
+    Store8(dst + w - 8, Load8(src + w - 8));
+  } else {
+    for (int32_t c = 0; c < w; ++c) dst[c] = src[c];
+  }
 }
 
 // Copies one pattern row, leaving the surface unchanged where the pattern holds `key`.
+// Blending a block twice is the same as once, so the last block may overlap as well.
 inline void BlendRow(uint8_t* dst, const uint8_t* src, int32_t w, uint8_t key) {
-  int32_t c = 0;
-  const V16 k = V16{} + key;
-  for (; c + 16 <= w; c += 16) {
-    const V16 s = Load16(src + c);
-    const V16 d = Load16(dst + c);
-    const V16 transparent = (V16)(s == k);
-    Store16(dst + c, (d & transparent) | (s & ~transparent));
+  if (w >= 16) {
+    const V16 k = V16{} + key;
+    int32_t c = 0;
+    for (; c + 16 < w; c += 16) Blend16(dst + c, src + c, k);
+    Blend16(dst + w - 16, src + w - 16, k);
+  } else if (w >= 8) {
+    const uint64_t k = 0x0101010101010101ull * key;
+    Blend8(dst, src, k);
+    Blend8(dst + w - 8, src + w - 8, k);
+  } else {
+    for (int32_t c = 0; c < w; ++c) {
+      if (src[c] != key) dst[c] = src[c];
+    }
   }
-  for (; c < w; ++c) {
-    if (src[c] != key) dst[c] = src[c];
+}
+
+// Draws a pattern's rows. Everything arrives by value: the surface stores may alias any
+// field, and locals keep the compiler from reloading them after every row. The game's cells
+// and most sprites are 32 pixels wide, so that width has its own loops.
+void DrawRows(uint8_t* dst, ptrdiff_t pitch, const uint8_t* src, int32_t w, int32_t h,
+              bool opaque, uint8_t key) {
+  if (opaque && w == 32) {
+    for (int32_t r = 0; r < h; ++r, dst += pitch, src += 32) {
+      Store16(dst, Load16(src));
+      Store16(dst + 16, Load16(src + 16));
+    }
+  } else if (opaque) {
+    for (int32_t r = 0; r < h; ++r, dst += pitch, src += w) CopyRow(dst, src, w);
+  } else if (w == 32) {
+    const V16 k = V16{} + key;
+    for (int32_t r = 0; r < h; ++r, dst += pitch, src += 32) {
+      Blend16(dst, src, k);
+      Blend16(dst + 16, src + 16, k);
+    }
+  } else {
+    for (int32_t r = 0; r < h; ++r, dst += pitch, src += w) BlendRow(dst, src, w, key);
   }
 }
 
@@ -212,13 +274,8 @@ void TSpritePaint::DrawSprite(const TSSAttr* Attr) {
   // Whole or not at all: the copy below has no bounds tests.
   if (x < 1 || y < 1 || x + p.W > int64_t(SurfW) - 1 || y + p.H > int64_t(SurfH) - 2) return;
 
-  uint8_t* dst = Bits + y * SurfW + x;
-  const uint8_t* src = Attr->Mirror ? p.Mirrored.data() : p.Pixels.data();
-  if (p.Opaque) {
-    for (int32_t r = 0; r < p.H; ++r, dst += SurfW, src += p.W) CopyRow(dst, src, p.W);
-  } else {
-    for (int32_t r = 0; r < p.H; ++r, dst += SurfW, src += p.W) BlendRow(dst, src, p.W, p.Key);
-  }
+  DrawRows(Bits + y * SurfW + x, SurfW, Attr->Mirror ? p.Mirrored.data() : p.Pixels.data(),
+           p.W, p.H, p.Opaque, p.Key);
 }
 
 void TSpritePaint::DrawBits(uint8_t* /*ABits: the surface, Bits*/) {
@@ -287,7 +344,11 @@ void TSpritePaint::SetScroll(int32_t x, int32_t y) {
 }
 
 // Visits (SurfW + 1) div CellW by (SurfH + 1) div CellH cells from the one under the view's
-// top-left corner; cells that do not fit the surface are skipped by the sprite fit rule.
+// top-left corner, each placed in MapAttr and drawn by the sprite rule: cells that do not fit
+// the surface are skipped. The cells of one row never overlap when no pattern is larger than
+// a cell, so such a row is drawn one pixel row at a time across all its cells (the surface is
+// then written front to back, which the caches like); a row holding a larger pattern is drawn
+// cell by cell in order. Either way the surface ends up as drawing each cell in turn leaves it.
 void TSpritePaint::DrawMap() {
   Map.ViewRows = (SurfH + 1) / Map.CellH;
   Map.ViewCols = (SurfW + 1) / Map.CellW;
@@ -295,15 +356,80 @@ void TSpritePaint::DrawMap() {
   PixelToCell(ViewX, ViewY, c0, r0);
   const int32_t ox = -FloorMod(ViewX, Map.CellW);
   const int32_t oy = -FloorMod(ViewY, Map.CellH);
+  if (Map.Cells.empty() || Bits == nullptr || Map.ViewRows <= 0 || Map.ViewCols <= 0) {
+    for (int32_t i = 0; i < Map.ViewRows; ++i) {
+      for (int32_t j = 0; j < Map.ViewCols; ++j) {
+        int32_t p;
+        bool f;
+        GetCell(c0 + j, r0 + i, p, f);
+        PlaceSprite(&MapAttr, j * Map.CellW + ox, i * Map.CellH + oy, p, f);
+        DrawSprite(&MapAttr);
+      }
+    }
+    return;
+  }
+
+  const int32_t patCount = PatCount();
+  const int32_t col0 = FloorMod(c0, Map.Cols);
+  int32_t row = FloorMod(r0, Map.Rows);
+  int32_t lastPat = 0;
+  bool lastFlag = false;
   for (int32_t i = 0; i < Map.ViewRows; ++i) {
+    const int32_t* cells = Map.Cells.data() + size_t(row) * size_t(Map.Cols);
+    const int64_t y = int64_t(i) * Map.CellH + oy + AdjustY;
+    int32_t col = col0;
+    int32_t tallest = 0;
+    bool disjoint = true;
+    bool uniform32 = true;  // opaque, 32 wide and a cell high: the game's own map rows
+    MapPieces.clear();
     for (int32_t j = 0; j < Map.ViewCols; ++j) {
-      int32_t p;
-      bool f;
-      GetCell(c0 + j, r0 + i, p, f);
-      PlaceSprite(&MapAttr, j * Map.CellW + ox, i * Map.CellH + oy, p, f);
-      DrawSprite(&MapAttr);
+      const int32_t v = cells[col];
+      if (++col == Map.Cols) col = 0;
+      lastFlag = v < 0;
+      lastPat = lastFlag ? ~v : v;
+      if (lastPat >= patCount) continue;
+      const TPattern& p = Pats[lastPat];
+      const int64_t x = int64_t(j) * Map.CellW + ox + AdjustX;
+      if (x < 1 || y < 1 || x + p.W > int64_t(SurfW) - 1 || y + p.H > int64_t(SurfH) - 2) continue;
+      MapPieces.push_back(TMapPiece{Bits + y * SurfW + x,
+                                    lastFlag ? p.Mirrored.data() : p.Pixels.data(), p.W, p.H,
+                                    p.Opaque, p.Key});
+      tallest = std::max(tallest, p.H);
+      disjoint = disjoint && p.W <= Map.CellW && p.H <= Map.CellH;
+      uniform32 = uniform32 && p.Opaque && p.W == 32 && p.H == Map.CellH;
+    }
+    if (++row == Map.Rows) row = 0;
+    if (!disjoint) {
+      for (const TMapPiece& q : MapPieces) DrawRows(q.Dst, SurfW, q.Src, q.W, q.H, q.Opaque, q.Key);
+      continue;
+    }
+    TMapPiece* const begin = MapPieces.data();
+    TMapPiece* const end = MapPieces.data() + MapPieces.size();
+    const ptrdiff_t pitch = SurfW;
+    if (uniform32) {
+      for (int32_t r = 0; r < tallest; ++r) {
+        const ptrdiff_t dstOff = r * pitch, srcOff = r * 32;
+        for (const TMapPiece* q = begin; q != end; ++q) {
+          const uint8_t* src = q->Src + srcOff;
+          uint8_t* dst = q->Dst + dstOff;
+          const V16 a = Load16(src), b = Load16(src + 16);
+          Store16(dst, a);
+          Store16(dst + 16, b);
+        }
+      }
+      continue;
+    }
+    for (int32_t r = 0; r < tallest; ++r) {
+      for (TMapPiece* q = begin; q != end; ++q) {
+        if (r >= q->H) continue;
+        DrawRows(q->Dst, pitch, q->Src, q->W, 1, q->Opaque, q->Key);
+        q->Dst += pitch;
+        q->Src += q->W;
+      }
     }
   }
+  PlaceSprite(&MapAttr, (Map.ViewCols - 1) * Map.CellW + ox, (Map.ViewRows - 1) * Map.CellH + oy,
+              lastPat, lastFlag);
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------

@@ -141,6 +141,15 @@ class TSpritePaint : public TDP4Spr {
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
 
  private:
+  // One map cell that fits the surface, ready to be copied.
+  struct TMapPiece {
+    uint8_t* Dst;
+    const uint8_t* Src;
+    int32_t W, H;
+    bool Opaque;
+    uint8_t Key;
+  };
+  std::vector<TMapPiece> MapPieces;  // kept between frames so that drawing allocates nothing
   void DrawMap();
   size_t IndexOf(const TSSAttr* Attr) const;  // Sprites.size() when absent
 };

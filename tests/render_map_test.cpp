@@ -1,0 +1,266 @@
+// The wrapping tile map: cell access, pixel-to-cell conversion and the drawing of each frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "render/SSprPnt.h"
+#include "shell/Globals.h"
+#include "support/Bmp.h"
+
+namespace {
+
+using plat::Rgb;
+
+struct TestForm : TForm {
+  void OnKeyDown(int) override {}
+  void OnKeyUp(int) override {}
+  void OnMouseDown(int, int) override {}
+  void OnIdle() override {}
+  void OnClose() override {}
+};
+
+// The game's map and surface, as start-up sets them: 198 x 15 cells of 32 x 32, a 512 x 384
+// view in a 768 x 448 surface at (128, 32). Patterns 0 ... 7 are opaque cells of one value
+// each (Value(k)); pattern 8 is opaque with a first column of value 3 and the rest 224.
+struct GameMap {
+  TestForm form;
+  TSpritePaint spr{&form};
+  static uint8_t Value(int k) { return static_cast<uint8_t>(32 + 4 * k); }
+  GameMap() {
+    spr.Width = 512;
+    spr.Height = 384;
+    spr.SetMapSize(198, 15, 32, 32);
+    spr.OverRight = 256;
+    spr.AdjustX = 128;
+    spr.CreateBm();
+    spr.MakeDib();
+    plat::Picture sheet = testbmp::Blank(9 * 35 + 1, 35, Rgb{0, 0, 0});
+    for (int k = 0; k < 9; ++k) {
+      testbmp::Frame(sheet, 1 + 35 * k, 1, 34, 34, Rgb{255, 255, 255});
+      testbmp::FillInside(sheet, 1 + 35 * k, 1, 34, 34, Rgb{uint8_t(32 * k), 32, 0});
+    }
+    for (int y = 2; y <= 33; ++y) {
+      sheet.At(35 * 8 + 2, y) = Rgb{0, 0, 255};
+      for (int x = 3; x <= 33; ++x) sheet.At(35 * 8 + x, y) = Rgb{0, 255, 0};
+    }
+    if (spr.Pats.CutSheet(sheet) != 9) ADD_FAILURE() << "fixture sheet";
+  }
+  void Fill(uint8_t v) { std::fill(spr.Bits, spr.Bits + size_t(spr.SurfW) * spr.SurfH, v); }
+  uint8_t At(int sx, int sy) const { return spr.Bits[size_t(sy) * spr.SurfW + sx]; }
+};
+
+TEST(MapGeometry, SetMapSizeClearsTheCellsAndSetsTheGuardBand) {
+  TestForm form;
+  TSpritePaint spr(&form);
+  EXPECT_EQ(spr.Map.Cols * 1000 + spr.Map.Rows, 1001);  // created as 1 x 1 of 16 x 16
+  EXPECT_EQ(spr.Map.CellW, 16);
+  EXPECT_EQ(spr.MapAttr.Pat, -1);
+  spr.SetMapSize(10, 3, 8, 8);
+  spr.SetCell(4, 1, 77, true);
+  spr.SetScroll(123, -45);
+  spr.AdjustX = 99;
+
+  spr.SetMapSize(198, 15, 32, 32);
+  EXPECT_EQ(spr.Map.Cols, 198);
+  EXPECT_EQ(spr.Map.Rows, 15);
+  ASSERT_EQ(spr.Map.Cells.size(), 198u * 15u);
+  EXPECT_TRUE(std::all_of(spr.Map.Cells.begin(), spr.Map.Cells.end(), [](int32_t v) { return v == 0; }));
+  EXPECT_EQ(spr.ViewX, 0);
+  EXPECT_EQ(spr.ViewY, 0);
+  EXPECT_EQ(spr.AdjustX, 32);
+  EXPECT_EQ(spr.AdjustY, 32);
+  EXPECT_EQ(spr.OverRight, 64);
+  EXPECT_EQ(spr.OverBottom, 64);
+
+  spr.FreeMap();  // without cells nothing is stored and every cell reads as "no pattern"
+  spr.SetCell(0, 0, 5, false);
+  EXPECT_EQ(spr.CellPat(0, 0), -1);
+}
+
+TEST(MapGeometry, CellAccessWrapsBothWays) {
+  TestForm form;
+  TSpritePaint spr(&form);
+  spr.SetMapSize(198, 15, 32, 32);
+  for (int cy = 0; cy < 15; ++cy)
+    for (int cx = 0; cx < 198; ++cx) spr.SetCell(cx, cy, cx + 1000 * cy, false);
+  struct Case { int32_t cx, cy, col, row; };
+  const Case cases[] = {{-1, 0, 197, 0},    {198, 15, 0, 0},   {-198, -15, 0, 0},
+                        {-199, -16, 197, 14}, {401, 32, 5, 2}, {-2147483647 - 1, 0, 196, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(spr.CellPat(c.cx, c.cy), c.col + 1000 * c.row) << c.cx << "," << c.cy;
+  }
+  spr.SetCell(-1, -1, 42, false);  // writes wrap the same way
+  EXPECT_EQ(spr.CellPat(197, 14), 42);
+}
+
+TEST(MapGeometry, PixelToCellRoundsTowardMinusInfinityAndDoesNotWrap) {
+  TestForm form;
+  TSpritePaint spr(&form);
+  spr.SetMapSize(198, 15, 32, 32);
+  struct Case { int32_t x, y, cx, cy; };
+  const Case cases[] = {{-1, -1, -1, -1}, {-32, 31, -1, 0}, {0, 0, 0, 0},
+                        {31, 32, 0, 1},   {-33, -64, -2, -2}, {6336, 480, 198, 15}};
+  for (const Case& c : cases) {
+    int32_t cx, cy;
+    spr.PixelToCell(c.x, c.y, cx, cy);
+    EXPECT_EQ(cx, c.cx) << c.x << "," << c.y;
+    EXPECT_EQ(cy, c.cy) << c.x << "," << c.y;
+  }
+}
+
+TEST(MapDrawing, FlaggedCellHoldsTheComplementAndDrawsMirrored) {
+  GameMap g;
+  g.spr.SetCell(0, 0, 5, true);
+  EXPECT_EQ(g.spr.Map.Cells[0], -6);
+  int32_t pat;
+  bool flag;
+  g.spr.GetCell(0, 0, pat, flag);
+  EXPECT_EQ(pat, 5);
+  EXPECT_TRUE(flag);
+
+  g.spr.SetCell(1, 0, 8, true);
+  g.spr.SetCell(2, 0, 8, false);
+  g.Fill(0);
+  g.spr.DrawBits(g.spr.Bits);
+  EXPECT_EQ(g.At(128, 32), GameMap::Value(5));
+  EXPECT_EQ(g.At(160, 32), 224);       // mirrored: the first column is at the right
+  EXPECT_EQ(g.At(160 + 31, 32), 3);
+  EXPECT_EQ(g.At(192, 32), 3);         // not mirrored
+  EXPECT_EQ(g.At(192 + 31, 32), 224);
+}
+
+TEST(MapDrawing, TheViewStartsAtTheCellUnderItsTopLeftCorner) {
+  GameMap g;
+  for (int cx = 0; cx < 198; ++cx)
+    for (int cy = 0; cy < 15; ++cy) g.spr.SetCell(cx, cy, cx % 8, false);
+  g.Fill(0);
+  g.spr.SetScroll(40, 0);
+  g.spr.DrawBits(g.spr.Bits);
+  EXPECT_EQ(g.spr.Map.ViewCols, 24);
+  EXPECT_EQ(g.spr.Map.ViewRows, 14);
+  const int y = 32 + 5;
+  EXPECT_EQ(g.At(119, y), 0);                    // nothing left of the first column
+  EXPECT_EQ(g.At(120, y), GameMap::Value(1));    // column 1 at view x -8
+  EXPECT_EQ(g.At(151, y), GameMap::Value(1));
+  EXPECT_EQ(g.At(152, y), GameMap::Value(2));    // column 2 at view x 24
+  EXPECT_EQ(g.At(759, y), GameMap::Value(20 % 8));  // the last cell that fits the surface
+  EXPECT_EQ(g.At(760, y), 0);
+
+  g.spr.SetScroll(-1, 0);  // left of column 0 lies column 197
+  g.spr.SetCell(197, 0, 6, false);
+  g.spr.DrawBits(g.spr.Bits);
+  EXPECT_EQ(g.At(128 - 31, 32), GameMap::Value(6));
+  EXPECT_EQ(g.At(128, 32), GameMap::Value(6));
+  EXPECT_EQ(g.At(129, 32), GameMap::Value(0));
+}
+
+// The cell row under the view's bottom pixel row only fits the surface when the row offset is
+// not 1: with FloorMod(ViewY, 32) = 1 that pixel row keeps what was drawn there before.
+TEST(MapDrawing, BottomRowIsLeftOverWhenTheRowOffsetIsOne) {
+  GameMap g;
+  for (int cx = 0; cx < 198; ++cx)
+    for (int cy = 0; cy < 15; ++cy) g.spr.SetCell(cx, cy, cy % 8, false);
+  struct Case { int32_t viewY; bool kept; };
+  const Case cases[] = {{0, false}, {1, true}, {2, false}, {31, false}, {33, true}, {-31, true}};
+  for (const Case& c : cases) {
+    g.Fill(0xEE);
+    g.spr.SetScroll(17, c.viewY);
+    g.spr.DrawBits(g.spr.Bits);
+    size_t leftInView = 0;
+    for (int y = 32; y < 32 + 384; ++y)
+      for (int x = 128; x < 128 + 512; ++x) leftInView += g.At(x, y) == 0xEE;
+    EXPECT_EQ(leftInView, c.kept ? 512u : 0u) << "ViewY " << c.viewY;
+    if (c.kept) {
+      EXPECT_EQ(g.At(300, 32 + 383), 0xEE);
+    }
+    EXPECT_NE(g.At(300, 32 + 382), 0xEE);
+  }
+}
+
+TEST(MapDrawing, SpritesAreDrawnOverTheMapAndTheMapMouseEventsGetWorldPositions) {
+  GameMap g;
+  plat::Picture p = testbmp::Blank(6, 6, Rgb{0, 0, 0});
+  testbmp::Frame(p, 1, 1, 4, 4, Rgb{255, 255, 255});
+  testbmp::FillInside(p, 1, 1, 4, 4, Rgb{0, 0, 255});
+  const int32_t dot = g.spr.PatCount();
+  ASSERT_EQ(g.spr.Pats.CutSheet(p), 1);
+  g.spr.SetScroll(3, 4);
+  g.spr.SetSprite(g.spr.AddSprite(0, 0, dot, false), 3, 4, dot, false);
+  g.spr.DrawBits(g.spr.Bits);
+  EXPECT_EQ(g.At(128, 32), 3);
+  EXPECT_EQ(g.At(130, 32), GameMap::Value(0));
+
+  std::vector<int> seen;
+  g.spr.OnMouseDown = [&](TComponent*, TMouseButton, TShiftState, int32_t x, int32_t y) {
+    seen.insert(seen.end(), {1, x, y});
+  };
+  g.spr.OnMapMouseDown = [&](TComponent*, TMouseButton, TShiftState, int32_t x, int32_t y) {
+    seen.insert(seen.end(), {2, x, y});
+  };
+  g.spr.OnMapMouseMove = [&](TComponent*, TShiftState, int32_t x, int32_t y) {
+    seen.insert(seen.end(), {3, x, y});
+  };
+  g.spr.SetScroll(-400, 7);
+  g.spr.MouseDown(TMouseButton::mbRight, 0, 10, 20);
+  g.spr.MouseUp(TMouseButton::mbRight, 0, 10, 20);
+  g.spr.MouseMove(0, 1, 2);
+  EXPECT_EQ(seen, (std::vector<int>{1, 10, 20, 2, -390, 27, 3, -399, 9}));
+}
+
+// Any mix of cells (opaque, with holes, smaller than a cell, larger than a cell so that they
+// overlap their neighbours, mirrored, out of range) leaves the surface exactly as placing
+// MapAttr on each visited cell in turn and drawing it as a sprite does.
+TEST(MapDrawing, MatchesDrawingEachVisitedCellInTurn) {
+  GameMap g;
+  plat::Picture p = testbmp::Blank(80, 44, Rgb{0, 0, 0});
+  testbmp::Frame(p, 1, 1, 34, 34, Rgb{255, 255, 255});  // 32 x 32 with holes
+  for (int y = 2; y < 34; ++y)
+    for (int x = 2; x < 34; ++x) p.At(x, y) = (x * y) % 3 ? Rgb{0, 0, 255} : Rgb{255, 255, 255};
+  testbmp::Frame(p, 36, 1, 4, 4, Rgb{255, 255, 255});  // 2 x 2
+  testbmp::FillInside(p, 36, 1, 4, 4, Rgb{0, 255, 0});
+  testbmp::Frame(p, 1, 36, 42, 7, Rgb{255, 255, 255});  // 40 x 5: wider than a cell
+  testbmp::FillInside(p, 1, 36, 42, 7, Rgb{255, 0, 0});
+  const int32_t holes = g.spr.PatCount();
+  ASSERT_EQ(g.spr.Pats.CutSheet(p), 3);
+  const int32_t kinds[] = {0, 8, holes, holes + 1, holes + 2, holes + 3, 1000};
+  uint32_t h = 12345;
+  auto next = [&h] { return h = h * 1103515245u + 12345u, h >> 16; };
+  for (int cy = 0; cy < 15; ++cy)
+    for (int cx = 0; cx < 198; ++cx) {
+      const bool plain = cy % 3 == 0;  // some rows of whole cells only
+      g.spr.SetCell(cx, cy, plain ? int32_t(next() % 8) : kinds[next() % 7], next() % 2 == 1);
+    }
+  const std::vector<std::pair<int32_t, int32_t>> views = {
+      {0, 0}, {40, 1}, {-1, -1}, {6336 - 5, 33}, {1234, 95}, {-77, 479}};
+  for (auto [vx, vy] : views) {
+    g.spr.SetScroll(vx, vy);
+    for (size_t k = 0; k < size_t(g.spr.SurfW) * g.spr.SurfH; ++k) g.spr.Bits[k] = uint8_t(next());
+    const std::vector<uint8_t> before(g.spr.Bits, g.spr.Bits + size_t(g.spr.SurfW) * g.spr.SurfH);
+    g.spr.DrawBits(g.spr.Bits);
+    const std::vector<uint8_t> drawn(g.spr.Bits, g.spr.Bits + before.size());
+    const TSSAttr lastCell = g.spr.MapAttr;
+
+    std::copy(before.begin(), before.end(), g.spr.Bits);
+    const int32_t rows = (g.spr.SurfH + 1) / 32, cols = (g.spr.SurfW + 1) / 32;
+    const int32_t c0 = FloorDiv(vx, 32), r0 = FloorDiv(vy, 32);
+    for (int32_t i = 0; i < rows; ++i)
+      for (int32_t j = 0; j < cols; ++j) {
+        int32_t pat;
+        bool flag;
+        g.spr.GetCell(c0 + j, r0 + i, pat, flag);
+        g.spr.PlaceSprite(&g.spr.MapAttr, j * 32 - FloorMod(vx, 32), i * 32 - FloorMod(vy, 32),
+                          pat, flag);
+        g.spr.DrawSprite(&g.spr.MapAttr);
+      }
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), g.spr.Bits)) << vx << "," << vy;
+    EXPECT_EQ(lastCell.X, g.spr.MapAttr.X);
+    EXPECT_EQ(lastCell.Y, g.spr.MapAttr.Y);
+    EXPECT_EQ(lastCell.Pat, g.spr.MapAttr.Pat);
+    EXPECT_EQ(lastCell.Mirror, g.spr.MapAttr.Mirror);
+    EXPECT_FALSE(lastCell.World);
+  }
+}
+
+}  // namespace
