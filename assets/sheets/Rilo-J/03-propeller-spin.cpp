@@ -1,0 +1,3 @@
+#include "Hero.h"
+
+SHEETC_PATTERN(32, 12) { hero::Propeller(c, true); }

@@ -1,0 +1,3 @@
+#include "Hero.h"
+
+SHEETC_PATTERN(32, 32) { hero::Draw(c, {0, hero::Face::Hurt, true, 0}); }

@@ -1,0 +1,7 @@
+// Score pop-up: 8 hundred, right-aligned against the "00" drawn beside it.
+#include "Digits.h"
+
+SHEETC_PATTERN(16, 12) {
+  const std::string text = "8";
+  digits::Draw(c, 16 - 7 * static_cast<int>(text.size()) - 2, 1, text);
+}
