@@ -138,6 +138,7 @@ TEST(HeadUpLine, PowerGaugeMarksAndColourSwitch) {
 TEST(HeadUpLine, ScoreAndLivesLabels) {
   TestGame game;
   Score = 4200;
+  NextExtend = 1000000;  // no extra life from the hero's step
   Rest = 3;
   game.Steps(1);
   EXPECT_EQ(Caption(game, FormRilo->LabelScore), "SC:4200");

@@ -1,9 +1,216 @@
+// The hero's step: input to speed, flight, gravity, limits, facing, animation, power, shooting,
+// losing a life and coming back, extra lives and the game-over trigger.
 #include "player/SJiki.h"
 
-#include "shell/Globals.h"
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
-// The hero's and the propeller's behaviour land with the player units; until then they stand.
-TJiki::TJiki(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatJ, false, true) { AnimPhase = -1; }
+#include "actors/SLetter.h"
+#include "actors/SScore.h"
+#include "enemies/SEnemy.h"
+#include "shell/Globals.h"
+#include "sound/SSound.h"
+#include "stage/SAppear.h"
+#include "stage/SMap.h"
+
+namespace {
+constexpr int32_t kMaxPower = 2000;
+
+void Saturate(int32_t& counter) {
+  if (counter < std::numeric_limits<int32_t>::max()) counter += 1;
+}
+}  // namespace
+
+TJiki::TJiki(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatJ, false, true) {
+  AnimPhase = -1;
+  WalkFrame = 0;
+  FaceVX = 3;
+  ShotVY = 3;
+  ShotWait = 12;
+  Power = 1000;
+  DieCount = 0;
+  Invincible = 0;
+  TurnCount = 0;
+  OnGround = false;
+}
+
+void TJiki::LoseLife() {
+  if (DieCount > 0 || Invincible > 0 || Rest < 0) return;
+  PlaySe(SeDie2);
+  Prop->Recall();
+  Rest -= 1;
+  DieCount = 1;
+}
+
+void TJiki::Move() {
+  TMove::Move();
+  Mirror = FaceVX < ScrollVX;
+
+  // Squeezed into the map: pushed up and out.
+  if (Stuck) {
+    if (Y > 30) Y -= 16;
+    if (DieCount <= 0 && Invincible == 0) Moves->Add(new TScore(X, Y, 100));
+  }
+  if (Y > 450 && !EndingMode) Y = 450;
+
+  // One extra life per step at most; the first threshold is followed by the regular ones.
+  if (Score >= NextExtend) {
+    Rest += 1;
+    if (NextExtend == FirstExtend) NextExtend = 0;
+    const int64_t next = static_cast<int64_t>(NextExtend) + EveryExtend;
+    NextExtend = static_cast<int32_t>(std::min<int64_t>(next, std::numeric_limits<int32_t>::max()));
+    PlaySe(Se1Up);
+  }
+
+  // Game over once no score pop-up is still paying out.
+  if (Stage > 0 && Rest < 0 && ScorePopCount == 0) {
+    ScrollVX = 0;
+    SwitchScene(-1);
+  }
+
+  HitMap = DieCount == 0;
+  if (DieCount > 0) {
+    LosingLifeStep();
+    return;
+  }
+
+  if (Invincible > 0) Invincible -= 1;
+
+  // Walking; right wins when both are held.
+  VX = ScrollVX;
+  if (KeyLeft) {
+    VX = ScrollVX - 3;
+    Mirror = true;
+  }
+  if (KeyRight) {
+    VX = ScrollVX + 3;
+    Mirror = false;
+  }
+  if (EndingMode) {
+    if (X < ScrollX + 150) VX = 3;
+    if (X > ScrollX + 360) VX = -3;
+    if (EndingFlyOff) VX = 4;
+  }
+  if (VX != FaceVX && VX != ScrollVX) TurnCount = 6;
+
+  // Spin control.
+  if (Prop->Held && KeyUp) {
+    if (!Prop->Spinning && !OnGround) Prop->Lift = 0;
+    Prop->SetSpin(true);
+  }
+  if (Rest < 0) Prop->SetSpin(false);
+  if (Power <= 0 && Prop->Held) Prop->SetSpin(false);
+  if (EndingMode) Prop->SetSpin(EndingFlyOff);
+
+  // Flight; down wins over up.
+  ShotVY = 0;
+  if (Prop->Spinning && Prop->Held) {
+    VY = 0;
+    if (KeyUp) VY = 5 - Prop->Lift;
+    if (KeyDown) VY = 3;
+    if (!EndingMode) EndingFlyOff = false;
+    if (EndingFlyOff) VY = (50 - Y) / 50;
+    ShotVY = VY;
+  }
+
+  // Ceiling and the sides of the view.
+  if (Y < 30) Y = 30;
+  X = std::clamp(X, ScrollX, ScrollX + 512);
+
+  if (VX != ScrollVX) FaceVX = VX;
+
+  // Animation, by the ground contact of the previous step.
+  if (VX != 0 && OnGround && Tick4 == 0) WalkFrame = 1 - WalkFrame;
+  if (VX == 0 && OnGround) WalkFrame = 1;
+  if (!OnGround && VY > 0 && Tick4 == 0) WalkFrame = 1 - WalkFrame;
+
+  if (Invincible > 0 && (FrameCount % 4 == 2 || FrameCount % 4 == 3)) {
+    SetPat(-1, Mirror);
+  } else if (TurnCount > 0) {
+    SetPat(PatJ + 22, Mirror);
+    TurnCount -= 1;
+  } else {
+    SetPat(PatJ + WalkFrame, Mirror);
+  }
+
+  // Low power shows its own frames, over blinking and turning, and beeps.
+  if (Power <= 200) {
+    SetPat(PatJ + 24 + WalkFrame, Mirror);
+    if (Tick3 == 0) WalkFrame = 1 - WalkFrame;
+    if (Power % 10 == 1) PlaySe(SeLowBat);
+    if (Power <= 0 && Tick4 == 0) PlaySe(SeLowBat);
+  }
+
+  OnGround = VY > 0 && HitY;
+  if (OnGround && MapCell >= PatMap + 8) LoseLife();
+  if (OnGround) {
+    Prop->SetSpin(false);
+    Power += 50;
+  }
+  if (OnGround && !Prop->Held) Prop->Recall();
+
+  // The jump key: a fresh press recalls a propeller that is away, or throws a held one.
+  const bool freshJump = KeyJump && !KeyJumpPrev;
+  if (!Prop->Held && freshJump) Prop->Recall();
+  if (Prop->Held && freshJump && Rest >= 0 && !EndingMode && Stage > 0) {
+    VY = -5;
+    Prop->Throw();
+    Power -= 50;
+    OnGround = false;
+  }
+
+  // Gravity, every second step, unless the held propeller spins.
+  if ((!Prop->Held || !Prop->Spinning) && Tick2 == 0) {
+    int32_t limit = (MapFader && MapFader->RevealStep >= 0) ? 0 : 2;
+    if (KeyDown) limit = 5;
+    if (EndingMode) limit = 16;
+    if (VY < limit)
+      VY += 1;
+    else
+      VY = limit;
+    if (OnGround) VY = 1;  // pressed onto the ground, so it is found standing next step
+  }
+
+  if (Power > 0 && Prop->Spinning && Stage > 0) Power -= 3;
+  Power = std::min(Power, kMaxPower);
+
+  // Shooting; auto-fire inverts the shot key.
+  if (KeyShot != AutoFire && ShotWait > 7 && Stage > 0 && DieCount == 0 && Rest >= 0 &&
+      !EndingMode) {
+    Moves->Add(new TNTama(X, Y, 4 * FaceVX, ShotVY));
+    PlaySe(SeShot);
+    ShotWait = 0;
+  } else {
+    Saturate(ShotWait);
+  }
+}
+
+void TJiki::LosingLifeStep() {
+  VX = 0;
+  VY = DieCount <= 30 ? DieCount / 3 - 3 : 7;
+  Saturate(DieCount);
+  if (DieCount < 180 && Y > 400) DieCount = 180;
+  if (DieCount == 200) {
+    Prop->SetSpin(true);
+    if (Rest >= 0) Moves->Add(new TZoneL(-100, 100, 16, 256, 100, "ready"));
+    Power = std::min(Power, kMaxPower);
+    if (StageTime > 0) StageTime = 0;
+  }
+  if (DieCount <= 200) {
+    // (The sparks join here once the spark actor exists.)
+    const int32_t pat = PatJ + 8 + Random(2);
+    SetPat(pat, Random(2) == 0);
+    return;
+  }
+  SetPat(PatJ, Mirror);
+  if (Y <= 300) {
+    DieCount = 0;
+    Invincible = std::max(Invincible, 80);
+  } else if (Rest >= 0) {
+    VY = -3;
+  }
+}
 
 void TJiki::VisitFields(TFieldVisitor& v) const {
   TMove::VisitFields(v);
@@ -18,16 +225,9 @@ void TJiki::VisitFields(TFieldVisitor& v) const {
   v.Bool("OnGround", OnGround);
 }
 
-TProp::TProp(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatJ + 2, false, false) {}
-
-void TProp::VisitFields(TFieldVisitor& v) const {
-  TMove::VisitFields(v);
-  v.Ref("Target", Target);
-}
-
 void NewGame() {
   Score = 0;
   Rest = StartRest;
   NextExtend = FirstExtend;
-  if (Jiki) Jiki->Power = 2000;
+  Jiki->Power = kMaxPower;
 }
