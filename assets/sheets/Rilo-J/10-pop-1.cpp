@@ -3,5 +3,5 @@
 
 SHEETC_PATTERN(16, 12) {
   const std::string text = "1";
-  digits::Draw(c, 16 - 7 * static_cast<int>(text.size()) - 2, 1, text);
+  digits::Draw(c, 16 - 7 * static_cast<int>(text.size()) - 1, 1, text);
 }

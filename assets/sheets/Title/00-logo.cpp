@@ -82,6 +82,7 @@ SHEETC_PATTERN(384, 128) {
   const std::string name = "riromon man";
   const int tw = 16 * static_cast<int>(name.size()), tx = (384 - tw) / 2, ty = 106;
   c.Ellipse(192, ty + 8, tw / 2.0 + 16, 11, Col(0, 0, 0));
-  c.Ellipse(192, ty + 8, tw / 2.0 + 14, 9.5, Col(1, 1, 2));
+  c.Ellipse(192, ty + 8, tw / 2.0 + 14, 9.5, Col(0, 0, 1));
+  c.Ellipse(192, ty + 6, tw / 2.0 + 8, 4, Col(1, 1, 2));
   lib.Text(c, tx, ty, name);
 }
