@@ -172,5 +172,7 @@ class Platform {
 // The backend in use; installed once by the program's entry point (or a test).
 Platform& Host();
 void Install(Platform* platform);
+// The backend installed, or nullptr before any.
+Platform* Installed();
 
 }  // namespace plat

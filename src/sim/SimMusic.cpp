@@ -1,9 +1,83 @@
 #include "sim/SimMusic.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 
-// Stand-in until the sound engine lands.
-int RunMusic(const std::string&, const std::string&, double, const std::string&) {
-  std::fprintf(stderr, "rilo-sim: music rendering is not available yet\n");
+#include "sound/SVombrel.h"
+#include "sound/SWavSave.h"
+
+void MusicHost::ExitProcess(int code) { std::exit(code); }
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "rilo-sim: %s\n", message.c_str());
   return 1;
+}
+
+// Restores the working directory and the installed platform when the run ends.
+struct RunScope {
+  std::filesystem::path Cwd = std::filesystem::current_path();
+  plat::Platform* Previous = plat::Installed();
+  std::unique_ptr<MusicHost> Own;
+  ~RunScope() {
+    std::error_code ignored;
+    std::filesystem::current_path(Cwd, ignored);
+    if (Own) plat::Install(Previous);
+  }
+};
+
+}  // namespace
+
+int RunMusic(const std::string& dataDir, const std::string& song, double seconds,
+             const std::string& wavOut) {
+  if (!(seconds >= 0) || seconds > 24 * 3600.0) return Fail("--seconds must be 0 ... 86400");
+  RunScope scope;
+  std::error_code error;
+  const std::string songPath = std::filesystem::absolute(song, error).string();
+  const std::string wavPath = std::filesystem::absolute(wavOut, error).string();
+  const std::string dir = dataDir.empty() ? plat::ProgramDir() : dataDir;
+  // The data folder serves as the working directory: tones.wdt and sampled tones come from it.
+  if (!dir.empty() && !plat::ChangeDir(dir)) return Fail("cannot use the data folder \"" + dir + "\"");
+
+  if (!scope.Previous) {
+    scope.Own = std::make_unique<MusicHost>();
+    plat::Install(scope.Own.get());
+  }
+  auto* wave = dynamic_cast<plat::HeadlessWaveOut*>(&plat::Host().Wave());
+  auto* host = dynamic_cast<MusicHost*>(&plat::Host());
+  if (!wave || !host) return Fail("music rendering needs the headless platform");
+  const size_t first = wave->Recorded().size();
+  wave->SetRecording(true);
+
+  {
+    TVombrel music;  // loads tones.wdt from the working directory when present
+    music.SetBufferSize(3000);
+    music.SetDelay(1000);
+    const uint8_t status = music.LoadMusic(songPath);
+    if (status == vstatus::FileError) return Fail("cannot read \"" + song + "\"");
+    if (status == vstatus::BadMusic) return Fail("\"" + song + "\" is not a music file of version 10");
+    if (music.StartSong() == vstatus::NoDevice)
+      return Fail("no wave device: " + music.Synth->LastError);
+    // As the frame routine: one render per 17 ms step of the clock.
+    const int64_t frames = static_cast<int64_t>(std::ceil(seconds * 1000.0 / 17.0));
+    music.Render();
+    for (int64_t f = 0; f < frames; ++f) {
+      host->Advance(17);
+      music.Render();
+    }
+    music.SetActive(false);
+  }
+
+  const std::vector<uint8_t>& played = wave->Recorded();
+  const size_t wanted = static_cast<size_t>(std::llround(seconds * SampleRate));
+  const size_t count = std::min(played.size() - first, wanted);
+  TWaveSaver saver(wavPath, 4096);
+  for (size_t at = 0; at < count; at += 4096)
+    saver.AddBlock(played.data() + first + at, static_cast<int32_t>(std::min<size_t>(4096, count - at)));
+  if (!saver.Finish()) return Fail("cannot write \"" + wavOut + "\"");
+  return 0;
 }

@@ -10,16 +10,75 @@ TWavLoader *SeShot, *SeRet, *SePutProp, *SeFtaki, *SeBossTaki, *SeRain, *SeDokyu
     *SeRoll, *SePote, *SeFpon1, *SeGet, *SeBom2, *SeBom, *SeToad, *SeKanLaser, *SeOpen, *SeEat,
     *SeSpit, *SeKachung, *SeBom0, *SeSwDwn, *SeLowBat, *SeDie2, *Se1Up, *SeBossCome;
 
-TVombrel& SoundComponent() { return *FormRilo->VB1; }
+namespace {
 
-// Silent stand-in until the effect bank lands.
-void LoadSounds() {}
-void PlaySe(TWavLoader*) {}
-void PlayMusic(const std::string&) {}
-void StartMusic() {}
-void StopMusic() {}
-void SoundFrame() {}
+TVombrel* componentOverride = nullptr;
+
+struct EffectFile {
+  TWavLoader** Handle;
+  const char* Name;
+};
+
+// Load order = index in the component's effect list = priority.
+const EffectFile effectFiles[] = {
+    {&SeShot, "shot.wav"},         {&SeRet, "ret.wav"},         {&SePutProp, "putprop.wav"},
+    {&SeFtaki, "ftaki.wav"},       {&SeBossTaki, "bosstaki.wav"}, {&SeRain, "rain.wav"},
+    {&SeDokyu, "dokyu.wav"},       {&SeFire, "fire.wav"},       {&SeRoll, "roll.wav"},
+    {&SePote, "pote.wav"},         {&SeFpon1, "fpon1.wav"},     {&SeGet, "get.wav"},
+    {&SeBom2, "bom2.wav"},         {&SeToad, "toad.wav"},       {&SeKanLaser, "kanlaser.wav"},
+    {&SeOpen, "open.wav"},         {&SeEat, "eat.wav"},         {&SeSpit, "spit.wav"},
+    {&SeKachung, "kachung.wav"},   {&SeBom0, "bom0.wav"},       {&SeSwDwn, "SwDwn.wav"},
+    {&SeLowBat, "lowbat.wav"},     {&SeDie2, "die2.wav"},       {&Se1Up, "1Up.wav"},
+    {&SeBossCome, "BossCome.wav"},
+};
+
+}  // namespace
+
+TVombrel& SoundComponent() { return componentOverride ? *componentOverride : *FormRilo->VB1; }
+void UseSoundComponent(TVombrel* component) { componentOverride = component; }
+
+void LoadSounds() {
+  if (!SoundOn) return;
+  TVombrel& vb = SoundComponent();
+  for (const EffectFile& file : effectFiles) *file.Handle = vb.LoadEffect(file.Name);
+  SeBom = SeBom2;
+}
+
+void PlaySe(TWavLoader* effect) {
+  TVombrel& vb = SoundComponent();
+  if (vb.Unavailable()) SoundOn = false;
+  if (!SoundOn) return;
+  const int32_t index = vb.EffectIndex(effect);
+  if (index < vb.EffectIndex(vb.CurrentEffectNow())) return;
+  if (index < vb.EffectIndex(SeNext)) return;
+  SeNext = effect;
+}
+
+void PlayMusic(const std::string& fileName) {
+  if (SoundOn) SoundComponent().LoadMusic(fileName);
+}
+
+void StartMusic() {
+  TVombrel& vb = SoundComponent();
+  if (vb.Unavailable()) SoundOn = false;
+  if (SoundOn) vb.StartSong();
+}
+
+void StopMusic() {
+  if (SoundOn) SoundComponent().StopAll();
+}
+
+void SoundFrame() {
+  if (!SoundOn) return;
+  TVombrel& vb = SoundComponent();
+  if (SeNext) vb.PlayEffectPriority(SeNext, 128);
+  SeNext = nullptr;
+  vb.Render();
+}
+
 void ResetSoundGlobals() {
   SoundOn = true;
   SeNext = nullptr;
+  for (const EffectFile& file : effectFiles) *file.Handle = nullptr;
+  SeBom = nullptr;
 }

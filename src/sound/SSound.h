@@ -1,5 +1,6 @@
 // The game's vocabulary of sound: the 25 effect handles in load (and priority) order, the
-// effect request rule and the music calls of the scenes.
+// effect request rule and the music calls of the scenes. Everything goes through the music
+// component the main form holds.
 #pragma once
 
 #include <string>
@@ -14,10 +15,17 @@ extern TWavLoader *SeShot, *SeRet, *SePutProp, *SeFtaki, *SeBossTaki, *SeRain, *
     *SeFire, *SeRoll, *SePote, *SeFpon1, *SeGet, *SeBom2, *SeBom, *SeToad, *SeKanLaser, *SeOpen,
     *SeEat, *SeSpit, *SeKachung, *SeBom0, *SeSwDwn, *SeLowBat, *SeDie2, *Se1Up, *SeBossCome;
 
-// The music component every call goes through (the main form's VB1).
+// The music component every call goes through: the main form's VB1, or the one given to
+// UseSoundComponent.
 TVombrel& SoundComponent();
+// Makes every sound call use `component` instead of the form's (nullptr: the form's again).
+void UseSoundComponent(TVombrel* component);
 
+// Loads the 25 effect files in priority order (when SoundOn); a file that fails leaves its
+// handle empty and every later effect one index lower.
 void LoadSounds();
+// Requests an effect for this frame: the highest index requested wins, and nothing below the
+// effect now sounding is taken.
 void PlaySe(TWavLoader* effect);
 void PlayMusic(const std::string& fileName);
 void StartMusic();

@@ -1,33 +1,162 @@
 #include "sound/SVombrel.h"
 
-// Silent stand-in until the synthesizer lands: it keeps the two settings the settings file
-// writes and loads nothing.
-TVombrel::TVombrel() = default;
-TVombrel::~TVombrel() = default;
+#include <cstring>
 
-int32_t TVombrel::BufferSize() const { return BufferSize_; }
-void TVombrel::SetBufferSize(int32_t value) {
-  if (value >= 256 && value < 30000) BufferSize_ = value;
+#include "platform/Platform.h"
+
+TVombrel::TVombrel() : Synth(std::make_unique<TEnveloper>()) {
+  FreeTracks();
+  if (plat::FileExists("tones.wdt")) LoadTones("tones.wdt");
 }
-int32_t TVombrel::Delay() const { return Delay_; }
+
+TVombrel::~TVombrel() {
+  while (!Effects.empty()) RemoveEffect(Effects.front().get());
+  FreeTracks();
+  Synth.reset();  // closes the device
+}
+
+int32_t TVombrel::BufferSize() const { return Synth->NewBufferLength; }
+void TVombrel::SetBufferSize(int32_t value) { Synth->SetBufferLength(value); }
+int32_t TVombrel::Delay() const { return Synth->Delay; }
 void TVombrel::SetDelay(int32_t value) {
-  if (value >= 0 && value < BufferSize_ - 10) Delay_ = value;
+  if (value >= 0 && value < BufferSize() - 10) Synth->Delay = value;
 }
-bool TVombrel::Unavailable() const { return true; }
-uint8_t TVombrel::SetActive(bool) { return Status = 4; }
-uint8_t TVombrel::StartSong() { return Status = 4; }
-void TVombrel::StopAll() {}
-void TVombrel::FreeTracks() {}
-uint8_t TVombrel::LoadMusic(const std::string&) { return Status = 1; }
-TWavLoader* TVombrel::LoadEffect(const std::string&) {
-  Status = 1;
-  return nullptr;
+bool TVombrel::Unavailable() const { return Synth->Unavailable; }
+
+uint8_t TVombrel::SetActive(bool on) {
+  if (on)
+    Synth->Start();
+  else
+    Synth->Close();
+  Status = Unavailable() ? vstatus::NoDevice : vstatus::Ok;
+  return Status;
 }
-void TVombrel::RemoveEffect(TWavLoader*) {}
-int32_t TVombrel::EffectIndex(const TWavLoader*) const { return -1; }
-int32_t TVombrel::EffectCount() const { return 0; }
-TWavLoader* TVombrel::CurrentEffectNow() { return nullptr; }
-void TVombrel::PlayEffect(TWavLoader*, int32_t) {}
-void TVombrel::PlayEffectPriority(TWavLoader*, int32_t) {}
-void TVombrel::Render() {}
-std::string TVombrel::Title() const { return ""; }
+
+uint8_t TVombrel::StartSong() {
+  SetActive(true);
+  if (Unavailable()) return Status;
+  for (int32_t v = 0; v < VoiceCount; ++v)
+    if (!Tracks[v].empty())
+      Synth->SetTrack(v, Tracks[v].data() + 4, static_cast<int32_t>(Tracks[v].size() - 4));
+  return Status;
+}
+
+void TVombrel::StopAll() {
+  if (Unavailable()) return;
+  for (int32_t v = 0; v < VoiceCount; ++v) Synth->StopVoice(v);
+}
+
+void TVombrel::FreeTracks() {
+  StopAll();
+  // The voices forget the tracks even while the device is away, so none keeps reading them.
+  for (int32_t v = 0; v < VoiceCount; ++v) {
+    Synth->DropTrack(v);
+    std::vector<uint8_t>().swap(Tracks[v]);
+  }
+}
+
+uint8_t TVombrel::LoadTones(const std::string& fileName) {
+  return Synth->LoadTones(fileName) ? vstatus::Ok : vstatus::FileError;
+}
+
+uint8_t TVombrel::LoadMusic(const std::string& fileName) {
+  std::vector<uint8_t> file;
+  if (!plat::ReadWholeFile(fileName, file)) return Status = vstatus::FileError;
+  const int64_t size = static_cast<int64_t>(file.size());
+  size_t at = 0;
+  auto readInt = [&](int32_t& value) {
+    if (size - static_cast<int64_t>(at) < 4) return false;
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= uint32_t{file[at + i]} << (8 * i);
+    at += 4;
+    value = static_cast<int32_t>(u);
+    return true;
+  };
+  uint8_t status = vstatus::Ok;
+  int32_t first = 0;
+  // A file too short to hold its header is no music file: the song loaded before stays.
+  if (!readInt(first) || at >= file.size()) return Status = vstatus::BadMusic;
+  if (first > 1100) status = vstatus::LargeHeader;
+  if (file[at++] != 10) return Status = vstatus::BadMusic;
+  FreeTracks();
+  for (int32_t v = 0; v < VoiceCount; ++v) {
+    int32_t length = 0;
+    // A length larger than the file, or a file that ends inside a length or a track, fails the
+    // load: every track read so far is released and no song is left.
+    if (!readInt(length) || length > size ||
+        (length > 0 && static_cast<int64_t>(length) > size - static_cast<int64_t>(at))) {
+      FreeTracks();
+      return Status = vstatus::BadMusic;
+    }
+    if (length <= 0) continue;
+    std::vector<uint8_t>& block = Tracks[v];
+    block.resize(static_cast<size_t>(length) + 4);
+    std::memcpy(block.data(), file.data() + at - 4, static_cast<size_t>(length) + 4);
+    at += static_cast<size_t>(length);
+  }
+  return Status = status;
+}
+
+TWavLoader* TVombrel::LoadEffect(const std::string& fileName) {
+  auto reader = std::make_unique<TWavLoader>(fileName);
+  if (reader->FileError) {
+    Status = vstatus::FileError;
+    return nullptr;
+  }
+  if (reader->FormatError) {
+    Status = vstatus::FormatError;
+    return nullptr;
+  }
+  Status = vstatus::Ok;
+  Effects.push_back(std::move(reader));
+  return Effects.back().get();
+}
+
+void TVombrel::RemoveEffect(TWavLoader* effect) {
+  for (auto it = Effects.begin(); it != Effects.end(); ++it) {
+    if (it->get() != effect) continue;
+    if (CurrentEffect == effect) {
+      // Its samples are about to be released: the synthesizer stops mixing them.
+      CurrentEffect = nullptr;
+      Synth->EffectLeft = 0;
+      Synth->EffectPtr = nullptr;
+    }
+    Effects.erase(it);
+    return;
+  }
+}
+
+int32_t TVombrel::EffectIndex(const TWavLoader* effect) const {
+  if (!effect) return -1;
+  for (size_t i = 0; i < Effects.size(); ++i)
+    if (Effects[i].get() == effect) return static_cast<int32_t>(i);
+  return -1;
+}
+
+int32_t TVombrel::EffectCount() const { return static_cast<int32_t>(Effects.size()); }
+
+TWavLoader* TVombrel::CurrentEffectNow() {
+  if (Synth->EffectLeft <= 0) CurrentEffect = nullptr;
+  return CurrentEffect;
+}
+
+void TVombrel::PlayEffect(TWavLoader* effect, int32_t volume) {
+  SetActive(true);
+  if (Unavailable() || !effect) return;
+  Synth->MixEffect(effect->Data, volume, effect->Count);
+  LastEffectTime = plat::Host().GetTickCount();
+  CurrentEffect = effect;
+}
+
+void TVombrel::PlayEffectPriority(TWavLoader* effect, int32_t volume) {
+  TWavLoader* current = CurrentEffectNow();
+  if (EffectIndex(current) > EffectIndex(effect)) return;
+  if (effect == current && plat::Host().GetTickCount() - LastEffectTime <= 20) return;
+  PlayEffect(effect, volume);
+}
+
+void TVombrel::Render() {
+  if (!Unavailable()) Synth->Render();
+}
+
+std::string TVombrel::Title() const { return Synth->Title; }

@@ -1,31 +1,53 @@
-// The music component: owns the synthesizer, the loaded song and the loaded effects.
-// (Interface fixed for the shell; the engine behind it lands with the sound units.)
+// The music component: owns the synthesizer, the ten tracks of the loaded song and the loaded
+// sound effects, and reports the outcome of each operation in a status byte. The frame routine
+// calls Render once per drawn frame; the component's own timer is never enabled.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-class TWavLoader;
+#include "sound/SEnv.h"
+#include "sound/SWavLoad.h"
+
+// Status values.
+namespace vstatus {
+constexpr uint8_t Ok = 0, FileError = 1, FormatError = 2, BadMusic = 3, NoDevice = 4,
+                  LargeHeader = 5;
+}
 
 class TVombrel {
  public:
+  // Creates the synthesizer and loads "tones.wdt" when the working directory has it.
   TVombrel();
   ~TVombrel();
+  TVombrel(const TVombrel&) = delete;
+  TVombrel& operator=(const TVombrel&) = delete;
 
+  // Published properties.
   bool Enabled = false;
   int32_t Interval = 50;
-  uint8_t Status = 0;
+
+  std::unique_ptr<TEnveloper> Synth;
+  // Track i for voice i: a 32-bit length followed by that many bytes of byte-code, or empty.
+  std::vector<uint8_t> Tracks[VoiceCount];
+  TWavLoader* CurrentEffect = nullptr;
+  std::vector<std::unique_ptr<TWavLoader>> Effects;  // index = priority
+  uint32_t LastEffectTime = 0;
+  uint8_t Status = vstatus::Ok;
 
   int32_t BufferSize() const;
-  void SetBufferSize(int32_t value);
+  void SetBufferSize(int32_t value);  // 256 <= value < 30000, used from the next opening
   int32_t Delay() const;
-  void SetDelay(int32_t value);
+  void SetDelay(int32_t value);  // 0 <= value < BufferSize - 10
   bool Unavailable() const;
 
   uint8_t SetActive(bool on);
   uint8_t StartSong();
   void StopAll();
   void FreeTracks();
+  uint8_t LoadTones(const std::string& fileName);
   uint8_t LoadMusic(const std::string& fileName);
   TWavLoader* LoadEffect(const std::string& fileName);
   void RemoveEffect(TWavLoader* effect);
@@ -33,11 +55,9 @@ class TVombrel {
   int32_t EffectCount() const;
   TWavLoader* CurrentEffectNow();
   void PlayEffect(TWavLoader* effect, int32_t volume);
+  // Starts the effect unless a higher one still sounds or it is the same one started at most
+  // 20 ms ago.
   void PlayEffectPriority(TWavLoader* effect, int32_t volume);
   void Render();
   std::string Title() const;
-
- private:
-  int32_t BufferSize_ = 3000;
-  int32_t Delay_ = 1000;
 };

@@ -7,4 +7,5 @@ Platform* installed = nullptr;
 
 Platform& Host() { return *installed; }
 void Install(Platform* platform) { installed = platform; }
+Platform* Installed() { return installed; }
 }  // namespace plat

@@ -1,19 +1,92 @@
 #include "platform/headless/HeadlessWaveOut.h"
 
-// Stand-in until the sound engine lands: no device.
 namespace plat {
-uint32_t HeadlessWaveOut::Open() { return mm::MMSYSERR_NODRIVER; }
-uint32_t HeadlessWaveOut::Reset() { return mm::MMSYSERR_INVALHANDLE; }
-uint32_t HeadlessWaveOut::Prepare(const uint8_t*, uint32_t, uint32_t) {
-  return mm::MMSYSERR_INVALHANDLE;
+
+uint32_t HeadlessWaveOut::Open() {
+  if (!Available_) return mm::MMSYSERR_NODRIVER;
+  if (Open_) return mm::MMSYSERR_ALLOCATED;
+  Open_ = true;
+  Playing_ = false;
+  Buffer_ = nullptr;
+  Length_ = 0;
+  Played_ = 0;
+  Fraction_ = 0;
+  return mm::MMSYSERR_NOERROR;
 }
-uint32_t HeadlessWaveOut::Write() { return mm::MMSYSERR_INVALHANDLE; }
-uint32_t HeadlessWaveOut::Restart() { return mm::MMSYSERR_INVALHANDLE; }
+
+uint32_t HeadlessWaveOut::Reset() {
+  if (!Open_) return mm::MMSYSERR_INVALHANDLE;
+  Playing_ = false;
+  Played_ = 0;
+  RingPos_ = 0;
+  return mm::MMSYSERR_NOERROR;
+}
+
+uint32_t HeadlessWaveOut::Prepare(const uint8_t* buffer, uint32_t length, uint32_t loops) {
+  if (!Open_) return mm::MMSYSERR_INVALHANDLE;
+  if (!buffer || length == 0) return mm::MMSYSERR_NOTSUPPORTED;
+  Buffer_ = buffer;
+  Length_ = length;
+  Loops_ = loops;
+  return mm::MMSYSERR_NOERROR;
+}
+
+uint32_t HeadlessWaveOut::Write() {
+  if (!Open_) return mm::MMSYSERR_INVALHANDLE;
+  if (!Buffer_) return mm::WAVERR_UNPREPARED;
+  Playing_ = true;
+  RingPos_ = 0;
+  LapsDone_ = 0;
+  return mm::MMSYSERR_NOERROR;
+}
+
+uint32_t HeadlessWaveOut::Restart() {
+  return Open_ ? mm::MMSYSERR_NOERROR : mm::MMSYSERR_INVALHANDLE;
+}
+
 uint32_t HeadlessWaveOut::GetPosition(uint32_t& bytesPlayed) {
-  bytesPlayed = 0;
-  return mm::MMSYSERR_INVALHANDLE;
+  bytesPlayed = Played_;
+  return Open_ ? mm::MMSYSERR_NOERROR : mm::MMSYSERR_INVALHANDLE;
 }
-uint32_t HeadlessWaveOut::Unprepare() { return mm::MMSYSERR_INVALHANDLE; }
-uint32_t HeadlessWaveOut::Close() { return mm::MMSYSERR_INVALHANDLE; }
-void HeadlessWaveOut::Advance(uint32_t) {}
+
+uint32_t HeadlessWaveOut::Unprepare() {
+  if (!Open_) return mm::MMSYSERR_INVALHANDLE;
+  Playing_ = false;
+  Buffer_ = nullptr;
+  Length_ = 0;
+  return mm::MMSYSERR_NOERROR;
+}
+
+uint32_t HeadlessWaveOut::Close() {
+  if (!Open_) return mm::MMSYSERR_INVALHANDLE;
+  Open_ = false;
+  Playing_ = false;
+  Buffer_ = nullptr;
+  Length_ = 0;
+  return mm::MMSYSERR_NOERROR;
+}
+
+void HeadlessWaveOut::SetVolume(int percent) {
+  Volume_ = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
+}
+
+void HeadlessWaveOut::Advance(uint32_t ms) {
+  if (!Open_) return;
+  Fraction_ += uint64_t{ms} * 22050;
+  uint64_t due = Fraction_ / 1000;
+  Fraction_ %= 1000;
+  while (Playing_ && due > 0) {
+    const uint8_t sample = Buffer_[RingPos_];
+    if (Recording_)
+      Recorded_.push_back(Volume_ == 100 ? sample
+                                         : static_cast<uint8_t>(128 + (sample - 128) * Volume_ / 100));
+    ++Played_;
+    --due;
+    if (++RingPos_ == Length_) {
+      RingPos_ = 0;
+      if (++LapsDone_ >= Loops_) Playing_ = false;  // the loop count is used up
+    }
+  }
+}
+
 }  // namespace plat

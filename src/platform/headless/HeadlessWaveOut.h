@@ -1,5 +1,6 @@
 // The virtual wave device: its play position follows the virtual clock (22050 samples per
-// second, fractions carried) and it can record every sample it plays.
+// second, fractions carried), it plays the caller's buffer in a loop for the given number of
+// laps and it can record every sample it plays, in order, as played.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ class HeadlessWaveOut : public WaveOut {
   uint32_t GetPosition(uint32_t& bytesPlayed) override;
   uint32_t Unprepare() override;
   uint32_t Close() override;
+  void SetVolume(int percent) override;
 
   // The virtual clock moved on by `ms`: the device plays what is due, recording it.
   void Advance(uint32_t ms);
@@ -26,11 +28,26 @@ class HeadlessWaveOut : public WaveOut {
   void SetAvailable(bool available) { Available_ = available; }
   void SetRecording(bool on) { Recording_ = on; }
   const std::vector<uint8_t>& Recorded() const { return Recorded_; }
+  void ClearRecorded() { Recorded_.clear(); }
+
+  bool IsOpen() const { return Open_; }
+  bool IsPlaying() const { return Playing_; }
+  int Volume() const { return Volume_; }
 
  private:
   bool Available_ = true;
   bool Recording_ = false;
   std::vector<uint8_t> Recorded_;
+  bool Open_ = false;
+  bool Playing_ = false;
+  const uint8_t* Buffer_ = nullptr;
+  uint32_t Length_ = 0;
+  uint32_t Loops_ = 0;
+  uint32_t LapsDone_ = 0;
+  uint32_t RingPos_ = 0;
+  uint32_t Played_ = 0;     // bytes played since Open (or the last Reset)
+  uint64_t Fraction_ = 0;   // sample fractions carried between advances, in 1/1000
+  int Volume_ = 100;
 };
 
 }  // namespace plat

@@ -1,0 +1,422 @@
+#include "sound/SEnv.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/Platform.h"
+
+const int32_t NotePeriod[96] = {
+    3421, 3228, 3047, 2876, 2715, 2562, 2419, 2283, 2155, 2034, 1920, 1812,  //
+    1711, 1614, 1524, 1438, 1358, 1281, 1210, 1142, 1078, 1017, 960,  906,   //
+    855,  807,  762,  719,  679,  641,  605,  571,  539,  509,  480,  453,   //
+    428,  404,  381,  360,  339,  320,  302,  285,  269,  254,  240,  227,   //
+    214,  202,  190,  180,  170,  160,  151,  143,  135,  127,  120,  113,   //
+    107,  101,  95,   90,   85,   80,   76,   71,   67,   64,   60,   57,    //
+    53,   50,   48,   45,   42,   40,   38,   36,   34,   32,   30,   28,    //
+    27,   25,   24,   22,   21,   20,   19,   18,   17,   16,   15,   14};
+
+namespace {
+
+// Wrapping 32-bit arithmetic on signed values, without signed overflow.
+constexpr int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
+constexpr int32_t AddWrap(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+// Whether tick `due` has come at tick `now` (robust when the clock wraps).
+constexpr bool Reached(int32_t due, int32_t now) {
+  return static_cast<int32_t>(static_cast<uint32_t>(due) - static_cast<uint32_t>(now)) <= 0;
+}
+constexpr int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+// A name a track may give for a sampled tone: a file in one folder, nothing that climbs out.
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+  for (const char c : name)
+    if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
+  return true;
+}
+
+}  // namespace
+
+TEnveloper::TEnveloper() {
+  for (int32_t e = 0; e < EnvelopeCount; ++e)
+    for (int32_t k = 0; k < EnvelopeSteps; ++k) Envelopes[e][k] = static_cast<uint8_t>((31 - k) / 2);
+  for (int32_t n = 0; n < 96; ++n) {
+    const long double inc = 7330908160.0L / NotePeriod[n] * 65536.0L / 22050.0L;
+    NoteIncrement[n] = static_cast<int32_t>(inc);  // truncation toward zero
+  }
+  for (int32_t i = 0; i < 2048; ++i)
+    SineTable[i] = static_cast<int8_t>(static_cast<int32_t>(127.0L * sinl(6.2831852L * i / 2048.0L)));
+  for (int32_t v = 0; v < VoiceCount; ++v) {
+    TrackData[v] = nullptr;
+    TrackSize[v] = 0;
+    Track[v] = 0;
+    Next[v] = 0;
+    State[v] = VoiceEnded;
+    Silent[v] = false;
+    Tie[v] = false;
+    OneShot[v] = false;
+    Volume[v] = 0;
+    Envelope[v] = 0;
+    EnvSpeed[v] = 5;
+    EnvPos[v] = 0;
+    Tone[v] = 0;
+    Shift[v] = 5;
+    Detune[v] = 0;
+    SlideFrom[v] = SlideTo[v] = 0;
+    SlideTicks[v] = 0;
+    SlideFromStep[v] = SlideToStep[v] = 0;
+    VibSpeed[v] = 0;
+    VibDepth[v] = 0;
+    VibPhase[v] = 0;
+    VibReset[v] = 0;
+    SetTone(v, 0);
+  }
+}
+
+TEnveloper::~TEnveloper() { Close(); }
+
+void TEnveloper::Start() {
+  if (IsOpen) return;
+  Open();
+  FirstRender = true;
+}
+
+void TEnveloper::SetTrack(int32_t v, const uint8_t* bytes, int32_t size) {
+  if (v < 0 || v >= VoiceCount) return;
+  TrackData[v] = bytes;
+  TrackSize[v] = bytes ? (size > 0 ? size : 0) : 0;
+  Track[v] = 0;
+  State[v] = VoicePlaying;
+  Next[v] = Tick;
+}
+
+void TEnveloper::DropTrack(int32_t v) {
+  if (v < 0 || v >= VoiceCount) return;
+  if (State[v] != VoiceEnded) StopVoice(v);
+  TrackData[v] = nullptr;
+  TrackSize[v] = 0;
+  Track[v] = 0;
+}
+
+void TEnveloper::WaitVoice(int32_t v) {
+  if (v < 0 || v >= VoiceCount) return;
+  State[v] = VoiceWaiting;
+  Next[v] = AddWrap(Tick, 1);
+  for (int32_t w = 0; w < VoiceCount; ++w)
+    if (State[w] == VoicePlaying) return;
+  for (int32_t w = 0; w < VoiceCount; ++w) ReleaseVoice(w);
+}
+
+void TEnveloper::ReleaseVoice(int32_t v) {
+  if (v < 0 || v >= VoiceCount) return;
+  if (State[v] != VoiceWaiting) return;
+  State[v] = VoicePlaying;
+  Next[v] = AddWrap(Tick, 1);
+}
+
+void TEnveloper::StopVoice(int32_t v) {
+  if (v < 0 || v >= VoiceCount) return;
+  WaitVoice(v);
+  State[v] = VoiceEnded;
+  Next[v] = AddWrap(Tick, 1);
+}
+
+int32_t TEnveloper::NoteInc(int32_t v, int32_t n) const {
+  return Wrap(int64_t{NoteIncrement[n]} + int64_t{Detune[v]} * (NoteIncrement[n] / 2048));
+}
+
+void TEnveloper::NoteOn(int32_t v, int32_t n, bool tied) {
+  Silent[v] = false;
+  if (!tied) {
+    EnvPos[v] = 0;
+    if (OneShot[v]) Phase[v] = 0;
+    if (VibReset[v] != 0) VibPhase[v] = 0;
+  }
+  if (Tone[v] < FirstSampleTone) {
+    Increment[v] = NoteInc(v, n);
+  } else if (Shift[v] >= 2) {
+    // Note 36 plays the sample at its own rate, one sample byte per output sample.
+    const int64_t lap = int64_t{1} << (32 - Shift[v]);
+    Increment[v] = Wrap(lap / (NoteIncrement[36] / 65536) * (NoteIncrement[n] / 65536));
+  }
+  SlideTicks[v] = -1;
+}
+
+void TEnveloper::Slide(int32_t v, int32_t from, int32_t to, bool tied) {
+  Silent[v] = false;
+  SlideFrom[v] = NoteInc(v, from);
+  SlideTo[v] = NoteInc(v, to);
+  if (!tied) EnvPos[v] = 0;
+}
+
+void TEnveloper::SetTone(int32_t v, int32_t t) {
+  Tone[v] = t;
+  if (t >= 0 && t < FirstSampleTone) {
+    WavePtr[v] = Waves[t];
+    Shift[v] = 5;
+    OneShot[v] = false;
+  } else if (t >= FirstSampleTone && t < FirstSampleTone + SampleToneCount &&
+             SampleTones[t - FirstSampleTone]) {
+    const TWavLoader& sample = *SampleTones[t - FirstSampleTone];
+    WavePtr[v] = sample.Data;
+    Shift[v] = sample.SizeExp;
+    OneShot[v] = true;
+  }
+}
+
+void TEnveloper::LoadSampleTone(const std::string& fileName, int32_t tone) {
+  if (tone < FirstSampleTone || tone >= FirstSampleTone + SampleToneCount) return;
+  if (!IsPlainFileName(fileName)) return;
+  std::string path = fileName;
+  if (!plat::FileExists(path)) {
+    const std::string dir = plat::ProgramDir();
+    if (dir.empty()) return;
+    path = dir + fileName;
+    if (!plat::FileExists(path)) return;
+  }
+  // No voice may keep playing the slot's old sample: it is about to be released.
+  const TWavLoader* old = SampleTones[tone - FirstSampleTone].get();
+  for (int32_t v = 0; v < VoiceCount; ++v)
+    if (Tone[v] == tone || (old && WavePtr[v] == old->Data)) SetTone(v, 0);
+  TWavLoader reader(path);
+  if (!reader.HasError() && reader.Count >= 2)
+    SampleTones[tone - FirstSampleTone] = TWavLoader::CreatePadded(reader);
+}
+
+bool TEnveloper::LoadTones(const std::string& fileName) {
+  std::vector<uint8_t> bytes;
+  if (!plat::ReadWholeFile(fileName, bytes)) return false;
+  const size_t waveBytes = std::min<size_t>(bytes.size(), sizeof Waves);
+  std::memcpy(Waves, bytes.data(), waveBytes);
+  if (bytes.size() > sizeof Waves)
+    std::memcpy(Envelopes, bytes.data() + sizeof Waves,
+                std::min<size_t>(bytes.size() - sizeof Waves, sizeof Envelopes));
+  return true;
+}
+
+void TEnveloper::EndTrack(int32_t v) { StopVoice(v); }
+
+void TEnveloper::RunCommands(int32_t v) {
+  int32_t jumps = 0;
+  while (State[v] == VoicePlaying && Reached(Next[v], Tick)) {
+    const uint8_t* const bytes = TrackData[v];
+    const int32_t size = TrackSize[v];
+    const int32_t pos = Track[v];
+    if (pos < 0 || pos >= size) {  // the bytes ran out
+      EndTrack(v);
+      return;
+    }
+    const uint8_t* const op = bytes + pos + 1;
+    const int32_t left = size - pos;  // bytes from the command byte on
+    auto fits = [left](int32_t length) { return length <= left; };
+    auto u16 = [op](int32_t i) { return int32_t{op[i]} | (int32_t{op[i + 1]} << 8); };
+    // A text of a command: its length up to the terminating 0, or -1 when the track ends first.
+    auto text = [&](int32_t& length) {
+      const void* zero = std::memchr(op, 0, static_cast<size_t>(left - 1));
+      if (!zero) return false;
+      length = static_cast<int32_t>(static_cast<const uint8_t*>(zero) - op);
+      return true;
+    };
+    const uint8_t c = bytes[pos];
+    if (c <= vbm::LastNote || c == vbm::Rest || c == vbm::Slide) {
+      const int32_t length = c == vbm::Slide ? 5 : 3;
+      if (!fits(length)) return EndTrack(v);
+      Track[v] = pos + length;
+      int32_t d;
+      if (c == vbm::Slide) {
+        d = u16(2);
+        if (op[0] <= vbm::LastNote && op[1] <= vbm::LastNote) {
+          Slide(v, op[0], op[1], Tie[v]);
+          SlideTicks[v] = d;
+          if (d > 0) {
+            SlideFromStep[v] = SlideFrom[v] / d;
+            SlideToStep[v] = SlideTo[v] / d;
+          }
+        } else {
+          SlideTicks[v] = -1;  // a note outside the table: the pitch stays as it is
+        }
+      } else {
+        d = u16(0);
+        if (c == vbm::Rest)
+          Silent[v] = true;
+        else
+          NoteOn(v, c, Tie[v]);
+      }
+      Tie[v] = false;
+      Next[v] = AddWrap(Tick, d);
+      continue;
+    }
+    switch (c) {
+      case vbm::Volume:
+      case vbm::EnvSpeed:
+      case vbm::Tone:
+      case vbm::Envelope:
+      case vbm::Detune:
+      case vbm::Mode:
+        if (!fits(2)) return EndTrack(v);
+        Track[v] = pos + 2;
+        if (c == vbm::Volume) Volume[v] = op[0];
+        if (c == vbm::EnvSpeed) EnvSpeed[v] = op[0];
+        if (c == vbm::Tone) SetTone(v, op[0]);
+        if (c == vbm::Envelope && op[0] < EnvelopeCount) Envelope[v] = op[0];
+        if (c == vbm::Detune) Detune[v] = static_cast<int8_t>(op[0]);
+        if (c == vbm::Mode) OneShot[v] = op[0] == 1;
+        break;
+      case vbm::Tempo:
+        if (!fits(3)) return EndTrack(v);
+        Track[v] = pos + 3;
+        Tempo = u16(0);
+        break;
+      case vbm::Jump: {
+        if (!fits(5)) return EndTrack(v);
+        const int32_t offset = static_cast<int32_t>(static_cast<uint32_t>(u16(0)) |
+                                                    (static_cast<uint32_t>(u16(2)) << 16));
+        const int64_t target = int64_t{pos} + offset;
+        if (target < 0 || target >= size) return EndTrack(v);
+        Track[v] = static_cast<int32_t>(target);
+        if (++jumps > 1) StopVoice(v);
+        break;
+      }
+      case vbm::Tie:
+        Track[v] = pos + 1;
+        Tie[v] = true;
+        break;
+      case vbm::Sync:
+        Track[v] = pos + 1;
+        WaitVoice(v);
+        break;
+      case vbm::Cue:
+      case vbm::Name: {
+        int32_t n;
+        if (!text(n)) return EndTrack(v);
+        Track[v] = pos + n + 2;
+        (c == vbm::Cue ? Title : FileName).assign(reinterpret_cast<const char*>(op), n);
+        break;
+      }
+      case vbm::SampleTone: {
+        int32_t n;
+        if (!text(n) || !fits(n + 3)) return EndTrack(v);
+        Track[v] = pos + n + 3;
+        FileName.assign(reinterpret_cast<const char*>(op), n);
+        LoadSampleTone(FileName, op[n + 1]);
+        break;
+      }
+      case vbm::Nop:
+        Track[v] = pos + 1;
+        break;
+      case vbm::DefineWave:
+      case vbm::DefineEnvelope:
+        if (!fits(34)) return EndTrack(v);
+        Track[v] = pos + 34;
+        if (c == vbm::DefineWave && op[0] < WaveCount) std::memcpy(Waves[op[0]], op + 1, WaveSize);
+        if (c == vbm::DefineEnvelope && op[0] < EnvelopeCount)
+          for (int32_t k = 0; k < EnvelopeSteps; ++k)
+            Envelopes[op[0]][k] = op[1 + k] > 15 ? 15 : op[1 + k];
+        break;
+      case vbm::Vibrato:
+        if (!fits(4)) return EndTrack(v);
+        Track[v] = pos + 4;
+        VibReset[v] = static_cast<int8_t>(op[0]);
+        VibSpeed[v] = static_cast<int8_t>(op[1]) * 65536;
+        VibDepth[v] = static_cast<int8_t>(op[2]);
+        break;
+      case vbm::End:
+        StopVoice(v);  // the track stays on this byte
+        break;
+      default:
+        Track[v] = pos + 1;
+        StopVoice(v);
+        break;
+    }
+  }
+}
+
+uint8_t TEnveloper::NoiseByte() {
+  NoiseSeed ^= NoiseSeed << 13;
+  NoiseSeed ^= NoiseSeed >> 17;
+  NoiseSeed ^= NoiseSeed << 5;
+  return static_cast<uint8_t>(90 + ((uint64_t{NoiseSeed} * 78) >> 32));
+}
+
+void TEnveloper::Render() {
+  if (!IsOpen) return;
+  PlayPos = PollPosition();
+  const int32_t end = PlayPos;
+  if (FirstRender) {
+    Cursor = (PlayPos + BufferLength - 1) % BufferLength;
+    FirstRender = false;
+  } else {
+    Cursor = WriteEnd;
+  }
+  do {
+    int32_t mix = 128;
+    for (int32_t v = 0; v < VoiceCount; ++v) {
+      if (!TrackData[v]) {
+        if (State[v] != VoiceEnded) StopVoice(v);
+        continue;
+      }
+      if (State[v] != VoicePlaying) continue;
+      const int32_t amp = Silent[v] ? 0 : Envelopes[Envelope[v]][EnvPos[v] >> 11] * Volume[v];
+      if (amp > 0) {
+        const int32_t s = WavePtr[v][Phase[v] >> (32 - Shift[v])];
+        mix += s * amp / 2048 - amp / 16;
+        const uint32_t inc = static_cast<uint32_t>(Increment[v]);
+        if (OneShot[v]) {
+          // Stops just before the phase would wrap, so the wave or sample plays once.
+          const int64_t signedPhase = static_cast<int32_t>(Phase[v]);
+          if (!(-2 * int64_t{Increment[v]} <= signedPhase && signedPhase < 0)) Phase[v] += inc;
+        } else {
+          Phase[v] += inc;
+        }
+        if (VibSpeed[v] != 0) {
+          const uint32_t product = static_cast<uint32_t>(SineTable[VibPhase[v] >> 21]) *
+                                   static_cast<uint32_t>(Increment[v] / 512) *
+                                   static_cast<uint32_t>(VibDepth[v]);
+          Phase[v] += static_cast<uint32_t>(static_cast<int32_t>(product) / 256);
+          VibPhase[v] += static_cast<uint32_t>(VibSpeed[v]);
+        }
+      }
+      if (EnvPos[v] + EnvSpeed[v] < 65536) EnvPos[v] = static_cast<uint16_t>(EnvPos[v] + EnvSpeed[v]);
+      if (SlideTicks[v] > 0) {
+        const int64_t rest = static_cast<int32_t>(static_cast<uint32_t>(Next[v]) - static_cast<uint32_t>(Tick));
+        Increment[v] = Wrap(int64_t{SlideToStep[v]} * (SlideTicks[v] - rest) +
+                            int64_t{SlideFromStep[v]} * rest);
+      }
+      if (Reached(Next[v], Tick)) RunCommands(v);
+    }
+    TickFrac += Tempo;
+    Tick = AddWrap(Tick, TickFrac / 120);
+    TickFrac %= 120;
+    if (EffectLeft > 0) {
+      mix += static_cast<int32_t>((int64_t{*EffectPtr} - 128) * EffectVolume / 128);
+      EffectLeft -= 1;
+      ++EffectPtr;
+    }
+    Buffer[Cursor] = static_cast<uint8_t>(Clamp255(mix));
+    Waves[NoiseWave][NoisePos] = NoiseByte();
+    NoisePos = (NoisePos + 1) & (WaveSize - 1);
+    if (++Cursor == BufferLength) Cursor = 0;
+  } while (Cursor != end);
+  WriteEnd = PlayPos;
+}
+
+void TEnveloper::MixEffect(const uint8_t* samples, int32_t volume, int32_t count) {
+  EffectPtr = samples;
+  EffectLeft = samples ? count : 0;
+  EffectVolume = volume;
+  if (EffectLeft <= 0) return;
+  const int32_t length = BufferLength;
+  int32_t p = static_cast<int32_t>((int64_t{PollPosition()} + Delay % length + length) % length);
+  const int32_t stop = WriteEnd;
+  for (;;) {
+    Buffer[p] = static_cast<uint8_t>(
+        Clamp255(Buffer[p] + static_cast<int32_t>((int64_t{*EffectPtr} - 128) * EffectVolume / 128)));
+    if (--EffectLeft <= 0) break;
+    ++EffectPtr;
+    p = (p + 1) % length;
+    if (p == stop) break;
+  }
+}

@@ -1,0 +1,114 @@
+// The synthesizer and sequencer: ten voices, each driven by one track of byte-code, play short
+// looping waves or sampled sounds under a volume envelope, with detune, slides and vibrato.
+// Their sum, plus at most one sampled sound effect, fills the streamer's ring, sample by
+// sample, in integer arithmetic.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sound/SWavLoad.h"
+#include "sound/SoundKer.h"
+
+// The tone file: 96 waves of 32 bytes, then 16 envelopes of 32 bytes.
+constexpr int32_t EnvelopeCount = 16;
+constexpr int32_t EnvelopeSteps = 32;
+constexpr int32_t ToneFileSize = WaveCount * WaveSize + EnvelopeCount * EnvelopeSteps;
+constexpr int32_t FirstSampleTone = 96;
+constexpr int32_t SampleToneCount = 16;
+constexpr int32_t NoiseWave = 95;
+
+// Voice states.
+constexpr uint8_t VoicePlaying = 0, VoiceEnded = 1, VoiceWaiting = 2;
+
+// Track byte-code.
+namespace vbm {
+constexpr uint8_t LastNote = 0x5F, Rest = 0x63, Volume = 0x64, EnvSpeed = 0x65, Tone = 0x66,
+                  Tempo = 0x67, Jump = 0x68, Tie = 0x69, Slide = 0x6A, Envelope = 0x6B,
+                  Sync = 0x6C, Cue = 0x6D, Detune = 0x6E, Name = 0x6F, Nop = 0x70,
+                  DefineWave = 0x71, DefineEnvelope = 0x72, Vibrato = 0x73, Mode = 0x74,
+                  SampleTone = 0x75, End = 0xFF;
+}  // namespace vbm
+
+// The period of each note (C at 32.70 Hz upward, twelve semitones an octave).
+extern const int32_t NotePeriod[96];
+
+class TEnveloper : public TSoundGenerator {
+ public:
+  TEnveloper();
+  ~TEnveloper() override;
+
+  // ---- Per voice
+  const uint8_t* TrackData[VoiceCount];  // the voice's byte-code; null: no track
+  int32_t TrackSize[VoiceCount];
+  int32_t Track[VoiceCount];  // offset of the next command in TrackData
+  int32_t Next[VoiceCount];
+  uint8_t State[VoiceCount];
+  bool Silent[VoiceCount];
+  bool Tie[VoiceCount];
+  bool OneShot[VoiceCount];
+  uint16_t Volume[VoiceCount];
+  int32_t Envelope[VoiceCount];
+  uint16_t EnvSpeed[VoiceCount];
+  uint16_t EnvPos[VoiceCount];
+  int32_t Tone[VoiceCount];
+  int32_t Shift[VoiceCount];
+  int32_t Detune[VoiceCount];
+  int32_t SlideFrom[VoiceCount], SlideTo[VoiceCount];
+  int32_t SlideTicks[VoiceCount];
+  int32_t VibSpeed[VoiceCount];
+  int32_t VibDepth[VoiceCount];
+  uint32_t VibPhase[VoiceCount];
+  int32_t VibReset[VoiceCount];
+
+  // ---- Shared
+  int32_t Tick = 0;
+  int32_t TickFrac = 0;
+  int32_t Tempo = 120;
+  uint8_t Envelopes[EnvelopeCount][EnvelopeSteps];
+  std::unique_ptr<TWavLoader> SampleTones[SampleToneCount];
+  std::string Title;
+  std::string FileName;
+  bool FirstRender = false;
+  const uint8_t* EffectPtr = nullptr;
+  int32_t EffectLeft = 0;
+  int32_t EffectVolume = 128;
+  int32_t Delay = 1000;
+  int32_t NoteIncrement[96];
+  int8_t SineTable[2048];
+
+  // Opens the device when it is closed; the first render then writes one sample.
+  void Start();
+  // Hands `size` bytes of byte-code to voice v (0 ... 9) and starts it at the current tick.
+  void SetTrack(int32_t v, const uint8_t* bytes, int32_t size);
+  // Ends voice v and forgets its track (the bytes are about to be released).
+  void DropTrack(int32_t v);
+  void StopVoice(int32_t v);
+  void WaitVoice(int32_t v);
+  void ReleaseVoice(int32_t v);
+  // Fills the ring from the end of the last render up to the play position.
+  void Render();
+  // Starts a sound effect: mixed at once into the samples already rendered ahead of the play
+  // position, from Delay samples ahead on; the rest follows in Render.
+  void MixEffect(const uint8_t* samples, int32_t volume, int32_t count);
+  void LoadSampleTone(const std::string& fileName, int32_t tone);
+  // Reads up to 3072 wave bytes and then up to 512 envelope bytes; false when the file exists
+  // but cannot be read.
+  bool LoadTones(const std::string& fileName);
+
+  void NoteOn(int32_t v, int32_t n, bool tied);
+  void Slide(int32_t v, int32_t from, int32_t to, bool tied);
+  void SetTone(int32_t v, int32_t t);
+
+ private:
+  int32_t NoteInc(int32_t v, int32_t n) const;
+  void RunCommands(int32_t v);
+  void EndTrack(int32_t v);
+  uint8_t NoiseByte();
+
+  int32_t SlideToStep[VoiceCount];  // SlideTo / SlideTicks and SlideFrom / SlideTicks,
+  int32_t SlideFromStep[VoiceCount];  // fixed while a slide lasts
+  int32_t NoisePos = 0;
+  uint32_t NoiseSeed = 0x2545F491u;
+};

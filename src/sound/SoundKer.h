@@ -1,0 +1,79 @@
+// The wave output streamer: one ring of 8-bit samples that the wave-out device plays in a loop.
+// Whenever the program gets the chance it asks how far the device has played and overwrites the
+// stretch just played with new samples, which then sound one lap later. The synthesizer derives
+// from it and keeps the voices' oscillators and the wave table here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace plat {
+class WaveOut;
+}
+
+constexpr int32_t VoiceCount = 10;
+constexpr int32_t WaveCount = 96;
+constexpr int32_t WaveSize = 32;
+constexpr int32_t RingCapacity = 32768;
+constexpr int32_t SampleRate = 22050;
+constexpr uint32_t RingLoops = 163840;  // laps the device plays before it stops by itself
+
+// The sample format: PCM, mono, 22050 samples per second, 8 bits unsigned (128 is silence).
+struct TWaveFormat {
+  uint16_t FormatTag = 1;
+  uint16_t Channels = 1;
+  uint32_t SamplesPerSec = SampleRate;
+  uint32_t AvgBytesPerSec = SampleRate;
+  uint16_t BlockAlign = 1;
+  uint16_t BitsPerSample = 8;
+  uint16_t ExtraSize = 0;
+};
+
+// The device's buffer descriptor: the one buffer is a loop by itself.
+struct TWaveHeader {
+  static constexpr uint32_t BeginLoop = 4, EndLoop = 8;
+  const uint8_t* Data = nullptr;
+  uint32_t BufferLength = 0;
+  uint32_t Flags = 0;
+  uint32_t Loops = 0;
+};
+
+class TSoundGenerator {
+ public:
+  TSoundGenerator();
+  virtual ~TSoundGenerator();
+  TSoundGenerator(const TSoundGenerator&) = delete;
+  TSoundGenerator& operator=(const TSoundGenerator&) = delete;
+
+  uint32_t LastResult = 0;
+  std::string LastError;
+  plat::WaveOut* Handle = nullptr;  // the device while open
+  TWaveFormat Format;
+  TWaveHeader Header;
+  uint32_t Position = 0;  // the device position of the last poll, in bytes
+  uint8_t Buffer[RingCapacity];
+  int32_t BufferLength = 11025;
+  int32_t NewBufferLength = 11025;
+  int32_t PlayPos = 0;
+  int32_t WriteEnd = 0;
+  int32_t Cursor = 0;
+  uint32_t Phase[VoiceCount];
+  int32_t Increment[VoiceCount];
+  const uint8_t* WavePtr[VoiceCount];
+  uint8_t Waves[WaveCount][WaveSize];
+  bool IsOpen = false;
+  bool Unavailable = false;
+
+  // Takes n for the next Open when 256 <= n < 30000; ignores any other value.
+  void SetBufferLength(int32_t n);
+  void Open();
+  void Close();
+  void Silence();
+  // The device position in bytes modulo BufferLength (0 while closed).
+  int32_t PollPosition();
+  static std::string ErrorName(uint32_t code);
+
+ private:
+  // Keeps a failing result code and its name; answers whether the call failed.
+  bool Failed(uint32_t result);
+};
