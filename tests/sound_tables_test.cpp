@@ -7,7 +7,7 @@
 TEST(SoundTables, NoteIncrementIsTheTruncatedPitchOfEachPeriod) {
   const TEnveloper env;
   struct Case { int note; int32_t increment; };
-  const Case cases[] = {{0, 6369070}, {36, 25483730}, {45, 85781848}, {95, 1556327817}};
+  const Case cases[] = {{0, 6369070}, {36, 50907919}, {45, 85781848}, {95, 1556327817}};
   for (const Case& c : cases) EXPECT_EQ(env.NoteIncrement[c.note], c.increment) << "note " << c.note;
   // Note 45 is the A at about 440.4 Hz: a 32-bit phase that advances by the increment.
   EXPECT_NEAR(env.NoteIncrement[45] * 22050.0 / 4294967296.0, 440.4, 0.01);

@@ -1,0 +1,190 @@
+// The wave output streamer and the virtual wave device.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/headless/HeadlessWaveOut.h"
+#include "sound/SEnv.h"
+#include "sound/SoundKer.h"
+#include "sound_support.h"
+
+using namespace soundtest;
+
+TEST(Streamer, BufferLengthTakesOnly256To29999AndOnlyAtTheNextOpen) {
+  ScriptedHost host;
+  TSoundGenerator gen;
+  EXPECT_EQ(gen.BufferLength, 11025);
+  EXPECT_EQ(gen.NewBufferLength, 11025);
+  struct Case { int32_t value; int32_t taken; };
+  const Case cases[] = {{255, 11025}, {30000, 11025}, {-1, 11025}, {256, 256}, {29999, 29999}};
+  for (const Case& c : cases) {
+    gen.SetBufferLength(c.value);
+    EXPECT_EQ(gen.NewBufferLength, c.taken) << c.value;
+  }
+  gen.SetBufferLength(3000);
+  gen.Open();
+  EXPECT_EQ(gen.BufferLength, 3000);
+  EXPECT_EQ(host.Scripted.Length, 3000u);
+  EXPECT_EQ(host.Scripted.Loops, 163840u);
+  EXPECT_EQ(gen.Header.Flags, TWaveHeader::BeginLoop | TWaveHeader::EndLoop);
+  gen.SetBufferLength(4000);
+  gen.Open();  // already open: nothing happens
+  EXPECT_EQ(gen.BufferLength, 3000);
+  EXPECT_EQ(host.Scripted.Opens, 1);
+  gen.Close();
+  gen.Open();
+  EXPECT_EQ(gen.BufferLength, 4000);
+}
+
+TEST(Streamer, OpenStartsFromSilenceAndTheFirstRenderWritesOneSample) {
+  ScriptedHost host;
+  TEnveloper env;
+  env.SetBufferLength(3000);
+  std::memset(env.Buffer, 7, sizeof env.Buffer);
+  host.Scripted.Bytes = 0;
+  env.Start();
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(env.Buffer[i], 128) << i;
+  EXPECT_EQ(env.Buffer[3000], 7);  // only the ring in use is silenced
+  EXPECT_EQ(env.WriteEnd, 0);
+  EXPECT_TRUE(env.FirstRender);
+  std::memset(env.Buffer, 7, 3000);
+  host.Scripted.Bytes = 500;
+  env.Render();
+  int written = 0;
+  for (int i = 0; i < 3000; ++i) written += env.Buffer[i] != 7;
+  EXPECT_EQ(written, 1);
+  EXPECT_EQ(env.Buffer[499], 128);
+  EXPECT_EQ(env.WriteEnd, 500);
+
+  // The next render fills exactly what the device played since; an unchanged position means a
+  // whole lap went by.
+  std::memset(env.Buffer, 7, 3000);
+  host.Scripted.Bytes = 3000 + 700;  // wraps the ring: position 700
+  env.Render();
+  written = 0;
+  for (int i = 0; i < 3000; ++i) written += env.Buffer[i] != 7;
+  EXPECT_EQ(written, 200);
+  EXPECT_EQ(env.Buffer[500], 128);
+  EXPECT_EQ(env.Buffer[699], 128);
+  EXPECT_EQ(env.Buffer[700], 7);
+  std::memset(env.Buffer, 7, 3000);
+  const int polls = host.Scripted.Polls;
+  env.Render();
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(env.Buffer[i], 128) << i;
+  EXPECT_EQ(host.Scripted.Polls, polls + 1);  // one device call per render
+}
+
+TEST(Streamer, CloseOnAClosedStreamerDoesNothingAndRenderNeedsTheDevice) {
+  ScriptedHost host;
+  TEnveloper env;
+  env.Close();
+  EXPECT_EQ(host.Scripted.Closes, 0);
+  env.Render();
+  EXPECT_EQ(host.Scripted.Polls, 0);
+  env.Start();
+  env.Close();
+  env.Close();
+  EXPECT_EQ(host.Scripted.Closes, 1);
+  EXPECT_FALSE(env.IsOpen);
+}
+
+TEST(Streamer, NoDeviceLeavesItUnavailableWithTheCodeNameAndALaterOpenRetries) {
+  ScriptedHost host;
+  host.Scripted.Available = false;
+  TEnveloper env;
+  env.Start();
+  EXPECT_FALSE(env.IsOpen);
+  EXPECT_TRUE(env.Unavailable);
+  EXPECT_EQ(env.LastResult, 6u);
+  EXPECT_EQ(env.LastError, "MMSYSERR_NODRIVER");
+  env.Render();  // closed: nothing
+  host.Scripted.Available = true;
+  env.Start();
+  EXPECT_TRUE(env.IsOpen);
+  EXPECT_FALSE(env.Unavailable);
+}
+
+TEST(HeadlessDevice, PositionFollowsTheClockWithFractionsCarried) {
+  plat::HeadlessWaveOut wave;
+  uint8_t ring[3000];
+  std::memset(ring, 128, sizeof ring);
+  ASSERT_EQ(wave.Open(), 0u);
+  wave.Reset();
+  ASSERT_EQ(wave.Prepare(ring, 3000, 163840), 0u);
+  ASSERT_EQ(wave.Write(), 0u);
+  uint32_t bytes = 99;
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 0u);
+  wave.Advance(17);
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 374u);  // 374.85
+  for (int i = 1; i < 1000; ++i) wave.Advance(17);
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 374850u);  // 17 s exactly: nothing lost to rounding
+  wave.Reset();
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 0u);
+  wave.Advance(1000);
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 0u);  // stopped by the reset
+}
+
+TEST(HeadlessDevice, RecordsWhatItPlaysAndStopsWhenTheLoopsAreUsedUp) {
+  plat::HeadlessWaveOut wave;
+  wave.SetRecording(true);
+  uint8_t ring[100];
+  for (int i = 0; i < 100; ++i) ring[i] = static_cast<uint8_t>(i);
+  wave.Open();
+  wave.Prepare(ring, 100, 3);
+  wave.Write();
+  wave.Advance(2);  // 44.1 samples
+  ring[10] = 250;   // already played: the recording keeps what was played
+  ring[60] = 251;   // not yet played
+  wave.Advance(100);
+  const std::vector<uint8_t>& played = wave.Recorded();
+  ASSERT_EQ(played.size(), 300u);  // three laps, then the device stops
+  EXPECT_EQ(played[10], 10);
+  EXPECT_EQ(played[60], 251);
+  EXPECT_EQ(played[110], 250);
+  uint32_t bytes = 0;
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 300u);
+  EXPECT_FALSE(wave.IsPlaying());
+}
+
+TEST(HeadlessDevice, VolumeScalesAroundTheCentreAndAMissingDeviceFailsToOpen) {
+  plat::HeadlessWaveOut wave;
+  wave.SetRecording(true);
+  uint8_t ring[4] = {228, 28, 128, 255};
+  wave.SetVolume(50);
+  wave.Open();
+  wave.Prepare(ring, 4, 1);
+  wave.Write();
+  wave.Advance(1);
+  const std::vector<uint8_t> expected = {178, 78, 128, 191};
+  EXPECT_EQ(wave.Recorded(), expected);
+  wave.Close();
+  wave.SetAvailable(false);
+  EXPECT_EQ(wave.Open(), plat::mm::MMSYSERR_NODRIVER);
+}
+
+TEST(HeadlessDevice, TheStreamerFollowsTheVirtualDevice) {
+  MusicHost host;
+  plat::Install(&host);
+  host.WaveDevice.SetRecording(true);
+  {
+    TEnveloper env;
+    env.SetBufferLength(3000);
+    env.Start();
+    env.Render();
+    for (int i = 0; i < 100; ++i) {
+      host.Advance(17);
+      env.Render();
+      ASSERT_EQ(env.WriteEnd, static_cast<int32_t>(host.WaveDevice.Recorded().size() % 3000));
+    }
+    env.Close();
+  }
+  EXPECT_EQ(host.WaveDevice.Recorded().size(), 37485u);
+  EXPECT_FALSE(host.WaveDevice.IsOpen());
+  plat::Install(nullptr);
+}
