@@ -126,9 +126,7 @@ TEST_F(Music, StartSongHandsTheTracksToTheVoicesAndRestartsFromTheBeginning) {
 }
 
 TEST_F(Music, DelayIsComparedWithTheBufferSizeInForce) {
-  EXPECT_EQ(vb.BufferSize(), 11025);
-  vb.SetBufferSize(3000);
-  EXPECT_EQ(vb.BufferSize(), 3000);
+  EXPECT_EQ(vb.BufferSize(), 3000);  // as the main form stores it
   EXPECT_EQ(vb.Delay(), 1000);
   vb.SetDelay(2990);
   EXPECT_EQ(vb.Delay(), 1000);

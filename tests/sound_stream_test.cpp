@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessWaveOut.h"
 #include "sound/SEnv.h"
 #include "sound/SoundKer.h"
@@ -169,7 +170,7 @@ TEST(HeadlessDevice, VolumeScalesAroundTheCentreAndAMissingDeviceFailsToOpen) {
 }
 
 TEST(HeadlessDevice, TheStreamerFollowsTheVirtualDevice) {
-  MusicHost host;
+  plat::HeadlessPlatform host;
   plat::Install(&host);
   host.WaveDevice.SetRecording(true);
   {

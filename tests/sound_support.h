@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "sim/SimMusic.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "sound/SEnv.h"
 
 namespace soundtest {
@@ -61,7 +61,7 @@ class ScriptedWave : public plat::WaveOut {
 };
 
 // A headless host whose wave device is scripted; installed for the life of the object.
-class ScriptedHost : public MusicHost {
+class ScriptedHost : public plat::HeadlessPlatform {
  public:
   ScriptedHost() { plat::Install(this); }
   ~ScriptedHost() override { plat::Install(nullptr); }

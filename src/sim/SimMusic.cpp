@@ -2,14 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
+#include "platform/headless/HeadlessPlatform.h"
 #include "sound/SVombrel.h"
 #include "sound/SWavSave.h"
-
-void MusicHost::ExitProcess(int code) { std::exit(code); }
 
 namespace {
 
@@ -22,7 +20,7 @@ int Fail(const std::string& message) {
 struct RunScope {
   std::filesystem::path Cwd = std::filesystem::current_path();
   plat::Platform* Previous = plat::Installed();
-  std::unique_ptr<MusicHost> Own;
+  std::unique_ptr<plat::HeadlessPlatform> Own;
   ~RunScope() {
     std::error_code ignored;
     std::filesystem::current_path(Cwd, ignored);
@@ -44,11 +42,11 @@ int RunMusic(const std::string& dataDir, const std::string& song, double seconds
   if (!dir.empty() && !plat::ChangeDir(dir)) return Fail("cannot use the data folder \"" + dir + "\"");
 
   if (!scope.Previous) {
-    scope.Own = std::make_unique<MusicHost>();
+    scope.Own = std::make_unique<plat::HeadlessPlatform>();
     plat::Install(scope.Own.get());
   }
-  auto* wave = dynamic_cast<plat::HeadlessWaveOut*>(&plat::Host().Wave());
-  auto* host = dynamic_cast<MusicHost*>(&plat::Host());
+  auto* host = dynamic_cast<plat::HeadlessPlatform*>(&plat::Host());
+  auto* wave = host ? dynamic_cast<plat::HeadlessWaveOut*>(&host->Wave()) : nullptr;
   if (!wave || !host) return Fail("music rendering needs the headless platform");
   const size_t first = wave->Recorded().size();
   wave->SetRecording(true);

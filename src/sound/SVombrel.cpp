@@ -5,6 +5,9 @@
 #include "platform/Platform.h"
 
 TVombrel::TVombrel() : Synth(std::make_unique<TEnveloper>()) {
+  // The values the main form stores for its component.
+  SetBufferSize(3000);
+  SetDelay(1000);
   FreeTracks();
   if (plat::FileExists("tones.wdt")) LoadTones("tones.wdt");
 }

@@ -19,7 +19,8 @@ constexpr uint8_t Ok = 0, FileError = 1, FormatError = 2, BadMusic = 3, NoDevice
 
 class TVombrel {
  public:
-  // Creates the synthesizer and loads "tones.wdt" when the working directory has it.
+  // Creates the synthesizer with the settings the main form stores (BufferSize 3000, Delay
+  // 1000) and loads "tones.wdt" when the working directory has it.
   TVombrel();
   ~TVombrel();
   TVombrel(const TVombrel&) = delete;
