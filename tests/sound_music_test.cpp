@@ -165,12 +165,18 @@ TEST_F(Music, WithoutADeviceEverythingReportsStatus4AndRetries) {
 
 TEST_F(Music, CreationLoadsTheToneFileOfTheWorkingDirectory) {
   Bytes tones(3584, 42);
-  dir.Write("tones.wdt", tones);
-  InDir in(dir.Path);
-  const TVombrel withTones;
-  EXPECT_EQ(withTones.Synth->Waves[0][0], 42);
-  EXPECT_EQ(withTones.Synth->Envelopes[15][31], 42);
-  EXPECT_EQ(vb.Synth->Waves[0][0], 103);
+  std::filesystem::create_directories(dir.Path / "with");
+  std::filesystem::create_directories(dir.Path / "without");
+  dir.Write("with/tones.wdt", tones);
+  {
+    InDir in(dir.Path / "with");
+    const TVombrel withTones;
+    EXPECT_EQ(withTones.Synth->Waves[0][0], 42);
+    EXPECT_EQ(withTones.Synth->Envelopes[15][31], 42);
+  }
+  InDir in(dir.Path / "without");
+  const TVombrel defaults;
+  EXPECT_EQ(defaults.Synth->Waves[0][0], 103);
 }
 
 TEST_F(Music, TitleIsTheLastCueText) {
