@@ -188,8 +188,8 @@ TEST_F(ActorTest, PassRulesForAppendedAndKilledActors) {
 }
 
 TEST_F(ActorTest, DrainAndSceneChangeWorkOnEnemiesAndEveryVisitIsCounted) {
-  auto* weak = new TEnemy(0, 0, 0, 0, PatJ, false, false);
-  auto* guarded = new TEnemy(0, 0, 0, 0, PatJ, false, false);
+  auto* weak = new TEnemy(0, 0, 0, 0, false);
+  auto* guarded = new TEnemy(0, 0, 0, 0, false);
   guarded->Guard = 1;
   Moves->Add(weak);
   Moves->Add(guarded);

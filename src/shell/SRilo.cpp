@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 
 #include "actors/SMove.h"
 #include "actors/SScore.h"
@@ -178,6 +179,8 @@ void TFormRilo::Moving() {
       Rador->Line = "--PAUSED--";
     } else {
       Moves->Step();
+      // The enemies' random aimed fire waits for StageTime: it counts the steps of a stage.
+      if (Stage > 0 && StageTime < std::numeric_limits<int32_t>::max()) StageTime += 1;
       ScrollX += ScrollVX;
       if (Quake > 0) Quake -= 1;
     }
