@@ -312,7 +312,7 @@ int main(int argc, char** argv) {
     for (size_t p = 0; p < samples.size(); p += kBlock)
       saver.AddBlock(samples.data() + p,
                      static_cast<int32_t>(std::min<size_t>(kBlock, samples.size() - p)));
-    failed = saver.Failed;
+    failed = !saver.Finish();
   }
   if (failed) {
     std::cerr << output << ": cannot write\n";
