@@ -304,30 +304,43 @@ TEST(Sprites, PatternsOutOfRangeDrawNothing) {
   EXPECT_EQ(g.Count(0), size_t(g.spr.SurfW) * g.spr.SurfH);
 }
 
-// Compares the drawing of wide patterns with holes against the rule written out pixel by pixel.
+// Compares the drawing of patterns of many widths, with and without holes, mirrored or not,
+// against the rule written out pixel by pixel.
 TEST(Sprites, MirroringAndTransparencyMatchThePixelRule) {
   GameSurface g;
-  plat::Picture p = Blank(60, 8, White);
-  Frame(p, 1, 1, 43, 6, Red);  // 41 x 4: several 16-pixel runs and a tail
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 41; ++i)
-      p.At(2 + i, 2 + j) = (i * 7 + j * 3) % 5 == 0 ? Red : Rgb{uint8_t(6 * i), uint8_t(60 * j), 0};
-  p.At(2, 2) = Blue;  // the first column's top pixel is opaque
-  ASSERT_EQ(g.spr.Pats.CutSheet(p), 1);
-  const TPattern& pat = g.spr.Pats[0];
-  ASSERT_FALSE(pat.Opaque);
-  for (bool mirror : {false, true}) {
-    g.Fill(0x5A);
-    std::vector<uint8_t> want(g.spr.Bits, g.spr.Bits + size_t(g.spr.SurfW) * g.spr.SurfH);
-    const int x = 128 + 7, y = 32 + 3;
-    for (int r = 0; r < pat.H; ++r)
-      for (int c = 0; c < pat.W; ++c) {
-        const uint8_t v = pat.Pixels[size_t(r) * pat.W + c];
-        if (v != pat.Key) want[size_t(y + r) * g.spr.SurfW + x + (mirror ? pat.W - 1 - c : c)] = v;
+  const int widths[] = {1, 5, 8, 13, 16, 23, 32, 41, 64};
+  for (int w : widths) {
+    for (bool holes : {true, false}) {
+      plat::Picture p = Blank(w + 4, 8, White);
+      Frame(p, 1, 1, w + 2, 6, Red);  // w x 4
+      for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < w; ++i) {
+          const bool hole = holes && (i * 7 + j * 3) % 5 == 0;
+          p.At(2 + i, 2 + j) = hole ? Red : Rgb{uint8_t(3 * i), uint8_t(60 * j), 0};
+        }
+      p.At(2, 2) = Blue;  // the first column's top pixel is opaque
+      const int32_t k = g.spr.PatCount();
+      ASSERT_EQ(g.spr.Pats.CutSheet(p), 1);
+      const TPattern& pat = g.spr.Pats[k];
+      ASSERT_EQ(pat.Opaque, !holes || w == 1);
+      for (bool mirror : {false, true}) {
+        g.Fill(0xA5);
+        std::vector<uint8_t> want(g.spr.Bits, g.spr.Bits + size_t(g.spr.SurfW) * g.spr.SurfH);
+        const int x = 128 + 7, y = 32 + 3;
+        for (int r = 0; r < pat.H; ++r)
+          for (int c = 0; c < pat.W; ++c) {
+            const uint8_t v = pat.Pixels[size_t(r) * pat.W + c];
+            if (v != pat.Key) want[size_t(y + r) * g.spr.SurfW + x + (mirror ? pat.W - 1 - c : c)] = v;
+          }
+        TSSAttr* a = g.spr.AddSprite(7, 3, k, mirror);
+        g.spr.DrawSprite(a);
+        g.spr.RemoveSprite(a);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), g.spr.Bits))
+            << "width " << w << (holes ? " with holes" : " opaque") << (mirror ? " mirrored" : "");
+        EXPECT_EQ(g.At(mirror ? x + w - 1 : x, y), 3) << "width " << w << ": first column at the "
+                                                      << (mirror ? "right" : "left");
       }
-    g.spr.DrawSprite(g.spr.AddSprite(7, 3, 0, mirror));
-    EXPECT_TRUE(std::equal(want.begin(), want.end(), g.spr.Bits)) << "mirror " << mirror;
-    EXPECT_EQ(g.At(mirror ? x + 40 : x, y), 3) << "first column at the " << (mirror ? "right" : "left");
+    }
   }
 }
 
