@@ -1,0 +1,3 @@
+#include "Foes.h"
+
+SHEETC_PATTERN(8, 8) { foes::Bullet(c); }

@@ -1,0 +1,3 @@
+#include "Foes.h"
+
+SHEETC_PATTERN(24, 24) { foes::Butterfly(c, true); }

@@ -1,0 +1,3 @@
+#include "Foes.h"
+
+SHEETC_PATTERN(24, 32) { foes::Penguin(c, 1); }

@@ -1,0 +1,3 @@
+#include "Foes.h"
+
+SHEETC_PATTERN(32, 32) { foes::MonkeyWalk(c, 0); }

@@ -1,0 +1,3 @@
+#include "Foes.h"
+
+SHEETC_PATTERN(32, 24) { foes::Bird(c, false); }

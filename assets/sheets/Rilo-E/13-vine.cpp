@@ -1,0 +1,3 @@
+#include "Foes.h"
+
+SHEETC_PATTERN(16, 32) { foes::Vine(c); }

@@ -1,0 +1,3 @@
+#include "Foes.h"
+
+SHEETC_PATTERN(16, 16) { foes::Cell(c, true); }
