@@ -113,23 +113,23 @@ TEST(SimRunner, ScreenshotIsTheWholeClientArea) {
 }
 
 TEST(InputScript, ParsesEveryEventKind) {
-  std::vector<SimEvent> events;
+  std::vector<TScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(ParseInputScript({"1 down LEFT", "  2 up z  # comment", "", "3 click 10 20",
+  ASSERT_TRUE(ParseScript({"1 down LEFT", "  2 up z  # comment", "", "3 click 10 20",
                                 "4 joy 100 200 3", "5 joy none", "6 down 90", "7 down 5"},
                                events, error))
       << error;
   ASSERT_EQ(events.size(), 7u);
   EXPECT_EQ(events[0].Key, 37);
-  EXPECT_EQ(events[1].What, SimEvent::Up);
+  EXPECT_EQ(events[1].What, TScriptEvent::Up);
   EXPECT_EQ(events[1].Key, 'Z');
   EXPECT_EQ(events[2].X, 10);
   EXPECT_EQ(events[3].Buttons, 3u);
-  EXPECT_EQ(events[4].What, SimEvent::JoyNone);
+  EXPECT_EQ(events[4].What, TScriptEvent::JoyNone);
   EXPECT_EQ(events[5].Key, 90);
   EXPECT_EQ(events[6].Key, '5');  // a single digit is the digit key
   for (const std::string& line : std::vector<std::string>{"x down Z", "0 down Z", "1 down", "1 down F5", "1 click 3",
                                  "1 joy 1 2", "1 jump", "1 down Z extra"})
-    EXPECT_FALSE(ParseInputScript({line}, events, error)) << line;
+    EXPECT_FALSE(ParseScript({line}, events, error)) << line;
   EXPECT_TRUE(Has(error, "input line 1"));
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,14 @@ class Platform {
 
   // Joystick 1; false when it cannot be read.
   virtual bool ReadJoystick(JoyInfo& info) = 0;
+
+  // Scripted runs (replays): while scripted, the clocks move only by AdvanceClock and the
+  // joystick reads what SetJoystick gave (nullopt: reads fail). RealTime keeps following the
+  // real clock, for pacing.
+  virtual void SetScripted(bool on) { (void)on; }
+  virtual void AdvanceClock(uint32_t ms) { (void)ms; }
+  virtual void SetJoystick(std::optional<JoyInfo> reading) { (void)reading; }
+  virtual uint32_t RealTime() { return TimeGetTime(); }
 
   // The wave-out device.
   virtual WaveOut& Wave() = 0;

@@ -165,11 +165,13 @@ void TFormRilo::ShowHeroPicture() {
 }
 
 void TFormRilo::Moving() {
+  // One clock reading serves the whole call, so a replay meets the same times.
+  const uint32_t now = Clock();
+  LastClock = now;
   if (!ClockStarted) {
-    StepTime = static_cast<int32_t>(Clock());
+    StepTime = static_cast<int32_t>(now);
     ClockStarted = true;
   }
-  const uint32_t now = Clock();
   int steps = 0;
   bool stepped = false;
   while (static_cast<int32_t>(now - static_cast<uint32_t>(StepTime)) > 0 && steps < 5) {
@@ -198,6 +200,7 @@ void TFormRilo::Moving() {
     Tick4 = (Tick4 + 1) % 4;
     StepTime = static_cast<int32_t>(static_cast<uint32_t>(StepTime) + 17u);
     steps += 1;
+    StepCount += 1;
     if (steps == 5) StepTime = static_cast<int32_t>(now);  // the rest of the backlog is dropped
   }
 

@@ -28,6 +28,8 @@ class TFormRilo : public TForm {
   static constexpr int Panel2Height = 41;
 
   TLabel LabelScore, LabelRador, LabelPow, LabelRest;
+  int64_t StepCount = 0;  // steps run since start-up (recordings number their lines by it)
+  uint32_t LastClock = 0;  // the clock reading of the last call of the frame routine
   std::unique_ptr<TSpritePaint> SPA;
   std::unique_ptr<TVombrel> VB1;
 

@@ -1,12 +1,66 @@
 // The game's entry point: the application with its title, the main form (whose start-up runs
-// as it is created) and the message loop.
+// as it is created) and the message loop. Options: --record FILE, --replay FILE, --help,
+// --version; with none the game simply starts.
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/sdl/SdlPlatform.h"
+#include "shell/SReplay.h"
 #include "shell/SRilo.h"
 
-int main() {
+namespace {
+
+const char* const kUsage =
+    "usage: rilo [--record FILE | --replay FILE]\n"
+    "       rilo --help | --version\n"
+    "\n"
+    "  --record FILE   play, and write the play into FILE as an input script\n"
+    "  --replay FILE   watch a recorded play, then play on from where it ends\n"
+    "\n"
+    "Keys: cursor keys move, Z shot, X jump (throw and recall the propeller), Return pause,\n"
+    "A auto-fire, Q quit, F11 fullscreen, F12 screenshot. Settings: rilo.ini (see README).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string record, replay;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("rilo %s\n", RILO_VERSION);
+      return 0;
+    }
+    if ((arg == "--record" || arg == "--replay") && i + 1 < argc) {
+      (arg == "--record" ? record : replay) = argv[++i];
+      continue;
+    }
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (!record.empty() && !replay.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::vector<TScriptEvent> events;
+  if (!replay.empty()) {
+    std::vector<std::string> lines;
+    std::string error;
+    if (!plat::ReadTextLines(replay, lines)) {
+      std::fprintf(stderr, "rilo: cannot read \"%s\"\n", replay.c_str());
+      return 1;
+    }
+    if (!ParseScript(lines, events, error)) {
+      std::fprintf(stderr, "rilo: %s: %s\n", replay.c_str(), error.c_str());
+      return 1;
+    }
+  }
+
   plat::SdlPlatform platform;
   std::string error;
   if (!platform.Init(error)) {
@@ -19,7 +73,15 @@ int main() {
   platform.SetAppTitle("りろもんマン");
   {
     TFormRilo form;
-    platform.RunMessageLoop(form);
+    std::unique_ptr<plat::FormEvents> wrapper;
+    if (!record.empty()) {
+      auto recorder = std::make_unique<TRecorder>(form, record);
+      if (!recorder->Ok()) std::fprintf(stderr, "rilo: cannot write \"%s\"\n", record.c_str());
+      wrapper = std::move(recorder);
+    } else if (!replay.empty()) {
+      wrapper = std::make_unique<TReplayer>(form, std::move(events));
+    }
+    platform.RunMessageLoop(wrapper ? *wrapper : static_cast<plat::FormEvents&>(form));
   }
   plat::Install(nullptr);
   return 0;

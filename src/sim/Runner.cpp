@@ -115,80 +115,6 @@ bool WriteText(const std::string& name, const std::string& text) {
 
 }  // namespace
 
-int ParseKeyName(const std::string& name) {
-  if (name == "LEFT") return plat::vk::Left;
-  if (name == "RIGHT") return plat::vk::Right;
-  if (name == "UP") return plat::vk::Up;
-  if (name == "DOWN") return plat::vk::Down;
-  if (name == "RETURN") return plat::vk::Return;
-  if (name.size() == 1) {
-    const char c = name[0];
-    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
-    return -1;
-  }
-  if (name.empty() || name.size() > 3 || name.find_first_not_of("0123456789") != std::string::npos)
-    return -1;
-  const int code = std::stoi(name);
-  return code <= 255 ? code : -1;
-}
-
-bool ParseInputScript(const std::vector<std::string>& lines, std::vector<SimEvent>& events,
-                      std::string& error) {
-  events.clear();
-  for (size_t n = 0; n < lines.size(); ++n) {
-    std::string line = lines[n];
-    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-    std::istringstream words(line);
-    std::string stepText, what;
-    if (!(words >> stepText)) continue;  // blank or comment
-    const auto fail = [&](const std::string& why) {
-      error = "input line " + std::to_string(n + 1) + ": " + why;
-      return false;
-    };
-    SimEvent event;
-    try {
-      size_t used = 0;
-      event.Step = std::stoll(stepText, &used);
-      if (used != stepText.size() || event.Step < 1) return fail("bad step number");
-    } catch (...) {
-      return fail("bad step number");
-    }
-    if (!(words >> what)) return fail("missing event");
-    if (what == "down" || what == "up") {
-      std::string key;
-      if (!(words >> key) || (event.Key = ParseKeyName(key)) < 0) return fail("bad key");
-      event.What = what == "down" ? SimEvent::Down : SimEvent::Up;
-    } else if (what == "click") {
-      if (!(words >> event.X >> event.Y)) return fail("click needs X Y");
-      event.What = SimEvent::Click;
-    } else if (what == "joy") {
-      std::string first;
-      if (!(words >> first)) return fail("joy needs X Y BUTTONS or none");
-      if (first == "none") {
-        event.What = SimEvent::JoyNone;
-      } else {
-        try {
-          event.X = static_cast<int>(std::stoul(first));
-        } catch (...) {
-          return fail("bad joystick x");
-        }
-        unsigned long y = 0, buttons = 0;
-        if (!(words >> y >> buttons)) return fail("joy needs X Y BUTTONS");
-        event.Y = static_cast<int>(y);
-        event.Buttons = static_cast<uint32_t>(buttons);
-        event.What = SimEvent::Joy;
-      }
-    } else {
-      return fail("unknown event \"" + what + "\"");
-    }
-    std::string extra;
-    if (words >> extra) return fail("unexpected \"" + extra + "\"");
-    events.push_back(event);
-  }
-  return true;
-}
-
 SimRunner::SimRunner() = default;
 
 SimRunner::~SimRunner() {
@@ -205,6 +131,7 @@ bool SimRunner::Start(const SimOptions& options) {
     return false;
   }
   SettingsFileName = options.IniFile.empty() ? "rilo.ini" : options.IniFile;
+  if (const auto start = ScriptStart(Events_)) Host.Clock = *start;  // a recording's clock
   try {
     Form_ = std::make_unique<TFormRilo>();
   } catch (const plat::ExitRequest&) {
@@ -212,27 +139,14 @@ bool SimRunner::Start(const SimOptions& options) {
     return false;
   }
   Form_->Moving();  // the first call only starts the step clock
-  Started_ = true;
+  Player_ = std::make_unique<TScriptPlayer>(*Form_, std::move(Events_));
   return true;
 }
 
 bool SimRunner::StepOnce() {
-  if (!Started_ || Host.WindowClosed) return false;
-  Step += 1;
-  while (NextEvent_ < Events_.size() && Events_[NextEvent_].Step <= Step) {
-    const SimEvent& e = Events_[NextEvent_++];
-    switch (e.What) {
-      case SimEvent::Down: Form_->FormKeyDown(e.Key); break;
-      case SimEvent::Up: Form_->FormKeyUp(e.Key); break;
-      case SimEvent::Click: Form_->SPAMouseDown(e.X, e.Y); break;
-      case SimEvent::Joy:
-        Host.SetJoystick(plat::JoyInfo{static_cast<uint32_t>(e.X), static_cast<uint32_t>(e.Y), 0, e.Buttons});
-        break;
-      case SimEvent::JoyNone: Host.SetJoystick(std::nullopt); break;
-    }
-  }
-  Host.Advance(17);
-  Form_->Moving();
+  if (!Player_ || Host.WindowClosed) return false;
+  Player_->PlayStep();
+  Step = Form_->StepCount;
   return !Host.WindowClosed;
 }
 
@@ -322,7 +236,7 @@ std::string SimRunner::DumpJson() const {
 }
 
 int SimRunner::Run(const SimOptions& options) {
-  std::vector<SimEvent> events;
+  std::vector<TScriptEvent> events;
   if (!options.InputFile.empty()) {
     std::vector<std::string> lines;
     std::string error;
@@ -330,7 +244,7 @@ int SimRunner::Run(const SimOptions& options) {
       std::fprintf(stderr, "rilo-sim: cannot read input script \"%s\"\n", options.InputFile.c_str());
       return 2;
     }
-    if (!ParseInputScript(lines, events, error)) {
+    if (!ParseScript(lines, events, error)) {
       std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
       return 2;
     }
@@ -343,9 +257,13 @@ int SimRunner::Run(const SimOptions& options) {
   if (!options.TraceFile.empty() && options.TraceFile != "-")
     trace = std::make_unique<std::ofstream>(options.TraceFile, std::ios::binary);
   std::ostream& traceOut = trace ? static_cast<std::ostream&>(*trace) : std::cout;
-  while (Step < options.Steps && StepOnce()) {
-    if (!options.TraceFile.empty() && options.TraceEvery > 0 && Step % options.TraceEvery == 0)
+  while (Step < options.Steps) {
+    const int64_t before = Step;
+    const bool running = StepOnce();
+    // One line whenever the run passes a multiple of K steps.
+    if (!options.TraceFile.empty() && Step / options.TraceEvery > before / options.TraceEvery)
       traceOut << DumpJson() << '\n';
+    if (!running) break;
   }
   traceOut.flush();
 

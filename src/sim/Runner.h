@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/SReplay.h"
 
 class TFormRilo;
 
@@ -20,20 +21,7 @@ struct SimOptions {
   int64_t TraceEvery = 0;
 };
 
-// One event of the input script, delivered just before the call that runs step `Step`.
-struct SimEvent {
-  int64_t Step = 0;
-  enum Kind { Down, Up, Click, Joy, JoyNone } What = Down;
-  int Key = 0;
-  int X = 0, Y = 0;
-  uint32_t Buttons = 0;
-};
-
-// Parses an input script; false with a message naming the line on a malformed line.
-bool ParseInputScript(const std::vector<std::string>& lines, std::vector<SimEvent>& events,
-                      std::string& error);
-// Key names of the script: LEFT RIGHT UP DOWN RETURN, a letter or digit, or a decimal code.
-int ParseKeyName(const std::string& name);
+// The input script's events and parser live with record and replay (shell/SReplay.h).
 
 class SimRunner {
  public:
@@ -43,9 +31,10 @@ class SimRunner {
   // Installs the headless backend, goes to the data folder and runs start-up. Answers false
   // when start-up failed (its message went to standard error; the exit status is 1).
   bool Start(const SimOptions& options);
-  void SetEvents(std::vector<SimEvent> events) { Events_ = std::move(events); }
-  // Runs the next step: its events, 17 ms of virtual time and one call of the frame routine.
-  // Answers false when the game has closed itself.
+  // The input script to play; set before Start.
+  void SetEvents(std::vector<TScriptEvent> events) { Events_ = std::move(events); }
+  // Runs the next step: its events, 17 ms of virtual time and one call of the frame routine
+  // (a recorded catch-up call runs several steps). Answers false when the game has closed.
   bool StepOnce();
   // Runs until `options.Steps` steps ran or the game closed, writing the requested outputs.
   // Answers the exit status.
@@ -60,9 +49,8 @@ class SimRunner {
 
  private:
   std::unique_ptr<TFormRilo> Form_;
-  std::vector<SimEvent> Events_;
-  size_t NextEvent_ = 0;
-  bool Started_ = false;
+  std::vector<TScriptEvent> Events_;
+  std::unique_ptr<TScriptPlayer> Player_;
 };
 
 // rilo-sim's command line; answers the exit status (0, 1 start-up failed, 2 usage).

@@ -60,11 +60,20 @@ class HeadlessPlatform : public Platform {
   void SetWindowScale(int scale) override { WindowScale = scale; }
   void SetFocusPause(bool on) override { FocusPause = on; }
 
+  // The headless clock is always scripted: it moves only when the caller advances it.
+  void SetScripted(bool) override {}
+  void AdvanceClock(uint32_t ms) override { Advance(ms); }
+  // The joystick reading from now on; nullopt makes reads fail.
+  void SetJoystick(std::optional<JoyInfo> reading) override { Joystick = reading; }
+  uint32_t RealTime() override { return Clock; }
+
   // ---- Control by the caller
   // Moves the virtual clock on; the wave device plays what is due.
   void Advance(uint32_t ms);
-  // The joystick reading from now on; nullopt makes reads fail.
-  void SetJoystick(std::optional<JoyInfo> reading) { Joystick = reading; }
+  // The window loses the focus (told to the form when focus pause is on).
+  void LoseFocus() {
+    if (FocusPause && Form) Form->OnFocusLost();
+  }
   // Queues an event that ProcessMessages (or the caller's Deliver) hands to the form.
   void Queue(std::function<void(FormEvents&)> event) { Pending.push_back(std::move(event)); }
   // Hands every queued event to the form now.

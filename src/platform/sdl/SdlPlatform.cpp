@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/common/Gamepad.h"
+
 namespace plat {
 
 namespace {
@@ -36,7 +38,7 @@ std::string WithoutCarriageReturns(std::string text) {
 SdlPlatform::SdlPlatform() = default;
 
 SdlPlatform::~SdlPlatform() {
-  if (Joystick_) SDL_JoystickClose(Joystick_);
+  CloseJoystick();
   CloseWaitWindow();
   if (Texture_) SDL_DestroyTexture(Texture_);
   if (Renderer_) SDL_DestroyRenderer(Renderer_);
@@ -47,7 +49,7 @@ SdlPlatform::~SdlPlatform() {
 bool SdlPlatform::Init(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp pixels
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
@@ -217,13 +219,23 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       }
       break;
     case SDL_JOYDEVICEADDED:
-      if (!Joystick_) OpenJoystick();
+      if (!Controller_ && !Joystick_) OpenJoystick();
       break;
     case SDL_JOYDEVICEREMOVED:
-      if (Joystick_ && event.jdevice.which == SDL_JoystickInstanceID(Joystick_)) {
-        SDL_JoystickClose(Joystick_);
-        Joystick_ = nullptr;
+      if ((Controller_ || Joystick_) && event.jdevice.which == JoystickId()) {
+        CloseJoystick();
         OpenJoystick();
+      }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      // Start acts as the Return key (pause).
+      if (Form_ && event.cbutton.button == SDL_CONTROLLER_BUTTON_START && Controller_ &&
+          event.cbutton.which == JoystickId()) {
+        if (event.type == SDL_CONTROLLERBUTTONDOWN)
+          Form_->OnKeyDown(vk::Return);
+        else
+          Form_->OnKeyUp(vk::Return);
       }
       break;
     default:
@@ -310,18 +322,55 @@ void SdlPlatform::CloseWaitWindow() {
 }
 
 void SdlPlatform::OpenJoystick() {
-  for (int i = 0; i < SDL_NumJoysticks() && !Joystick_; ++i) Joystick_ = SDL_JoystickOpen(i);
+  for (int i = 0; i < SDL_NumJoysticks() && !Controller_ && !Joystick_; ++i) {
+    if (SDL_IsGameController(i))
+      Controller_ = SDL_GameControllerOpen(i);
+    else
+      Joystick_ = SDL_JoystickOpen(i);
+  }
+}
+
+void SdlPlatform::CloseJoystick() {
+  if (Controller_) SDL_GameControllerClose(Controller_);
+  if (Joystick_) SDL_JoystickClose(Joystick_);
+  Controller_ = nullptr;
+  Joystick_ = nullptr;
+}
+
+SDL_JoystickID SdlPlatform::JoystickId() const {
+  if (Controller_) return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Controller_));
+  return Joystick_ ? SDL_JoystickInstanceID(Joystick_) : -1;
+}
+
+void SdlPlatform::SetScripted(bool on) {
+  if (on && !Scripted_) ScriptedClock_ = TimeGetTime();
+  if (!on && Scripted_) ClockOffset_ = ScriptedClock_ - SDL_GetTicks();  // wraps like the clock
+  Scripted_ = on;
 }
 
 bool SdlPlatform::ReadJoystick(JoyInfo& info) {
+  if (Scripted_) {
+    if (ScriptedJoystick_) info = *ScriptedJoystick_;
+    return ScriptedJoystick_.has_value();
+  }
+  // The readings are those of the last event pump, so they stay the same within one call.
+  if (Controller_) {
+    GamepadState pad;
+    pad.LeftX = SDL_GameControllerGetAxis(Controller_, SDL_CONTROLLER_AXIS_LEFTX);
+    pad.LeftY = SDL_GameControllerGetAxis(Controller_, SDL_CONTROLLER_AXIS_LEFTY);
+    pad.DpadLeft = SDL_GameControllerGetButton(Controller_, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    pad.DpadRight = SDL_GameControllerGetButton(Controller_, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    pad.DpadUp = SDL_GameControllerGetButton(Controller_, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    pad.DpadDown = SDL_GameControllerGetButton(Controller_, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    pad.A = SDL_GameControllerGetButton(Controller_, SDL_CONTROLLER_BUTTON_A);
+    pad.B = SDL_GameControllerGetButton(Controller_, SDL_CONTROLLER_BUTTON_B);
+    info = GamepadReading(pad);
+    return true;
+  }
   if (!Joystick_) return false;
-  SDL_JoystickUpdate();
-  // Axes read -32768 ... 32767; the game expects unsigned positions 0 ... 65535.
-  info.X = static_cast<uint32_t>(SDL_JoystickGetAxis(Joystick_, 0) + 32768);
-  info.Y = static_cast<uint32_t>(SDL_JoystickGetAxis(Joystick_, 1) + 32768);
-  info.Z = SDL_JoystickNumAxes(Joystick_) > 2
-               ? static_cast<uint32_t>(SDL_JoystickGetAxis(Joystick_, 2) + 32768)
-               : 0;
+  info.X = AxisReading(SDL_JoystickGetAxis(Joystick_, 0));
+  info.Y = AxisReading(SDL_JoystickGetAxis(Joystick_, 1));
+  info.Z = SDL_JoystickNumAxes(Joystick_) > 2 ? AxisReading(SDL_JoystickGetAxis(Joystick_, 2)) : 0;
   info.Buttons = (SDL_JoystickGetButton(Joystick_, 0) ? 1u : 0u) | (SDL_JoystickGetButton(Joystick_, 1) ? 2u : 0u);
   return true;
 }

@@ -41,9 +41,13 @@ class SdlPlatform : public Platform {
   void ShowWaitWindow(const std::string& caption, int width, int height) override;
   void SetWaitProgress(int min, int max, int position) override;
   void CloseWaitWindow() override;
-  uint32_t TimeGetTime() override { return SDL_GetTicks(); }
-  uint32_t GetTickCount() override { return SDL_GetTicks(); }
+  uint32_t TimeGetTime() override { return Scripted_ ? ScriptedClock_ : SDL_GetTicks() + ClockOffset_; }
+  uint32_t GetTickCount() override { return TimeGetTime(); }
   bool ReadJoystick(JoyInfo& info) override;
+  void SetScripted(bool on) override;
+  void AdvanceClock(uint32_t ms) override { ScriptedClock_ += ms; }
+  void SetJoystick(std::optional<JoyInfo> reading) override { ScriptedJoystick_ = reading; }
+  uint32_t RealTime() override { return SDL_GetTicks(); }
   WaveOut& Wave() override { return Wave_; }
   void SetWindowScale(int scale) override;
   void SetFocusPause(bool on) override { FocusPause_ = on; }
@@ -57,6 +61,8 @@ class SdlPlatform : public Platform {
   void DrawClientArea();
   void DrawWaitWindow();
   void OpenJoystick();
+  void CloseJoystick();
+  SDL_JoystickID JoystickId() const;
   int DefaultScale() const;
 
   std::string AppTitle_;
@@ -67,7 +73,8 @@ class SdlPlatform : public Platform {
   SDL_Window* WaitWindow_ = nullptr;
   SDL_Renderer* WaitRenderer_ = nullptr;
   int WaitMin_ = 0, WaitMax_ = 100, WaitPosition_ = 0;
-  SDL_Joystick* Joystick_ = nullptr;
+  SDL_GameController* Controller_ = nullptr;  // a gamepad SDL has a mapping for
+  SDL_Joystick* Joystick_ = nullptr;          // otherwise a plain joystick
   ClientArea Client_;
   SdlWaveOut Wave_;
   int Scale_ = 0;  // 0: not chosen by the settings file
@@ -76,6 +83,10 @@ class SdlPlatform : public Platform {
   bool Dirty_ = true;
   bool Closed_ = false;
   bool Shown_ = false;
+  bool Scripted_ = false;
+  uint32_t ScriptedClock_ = 0;
+  uint32_t ClockOffset_ = 0;  // keeps the clock continuous after a scripted stretch
+  std::optional<JoyInfo> ScriptedJoystick_;
 };
 
 }  // namespace plat

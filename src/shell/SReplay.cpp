@@ -1,0 +1,288 @@
+#include "shell/SReplay.h"
+
+#include <sstream>
+
+#include "shell/Globals.h"
+#include "shell/SRilo.h"
+
+int ParseKeyName(const std::string& name) {
+  if (name == "LEFT") return plat::vk::Left;
+  if (name == "RIGHT") return plat::vk::Right;
+  if (name == "UP") return plat::vk::Up;
+  if (name == "DOWN") return plat::vk::Down;
+  if (name == "RETURN") return plat::vk::Return;
+  if (name.size() == 1) {
+    const char c = name[0];
+    if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+    return -1;
+  }
+  if (name.empty() || name.size() > 3 || name.find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  const int code = std::stoi(name);
+  return code <= 255 ? code : -1;
+}
+
+namespace {
+
+bool ToNumber(const std::string& text, int64_t& value, int64_t min, int64_t max) {
+  if (text.empty() || text.find_first_not_of("-0123456789") != std::string::npos) return false;
+  try {
+    size_t used = 0;
+    value = std::stoll(text, &used);
+    return used == text.size() && value >= min && value <= max;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool ParseScript(const std::vector<std::string>& lines, std::vector<TScriptEvent>& events,
+                 std::string& error) {
+  events.clear();
+  for (size_t n = 0; n < lines.size(); ++n) {
+    std::string line = lines[n];
+    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::vector<std::string> w;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;  // blank or comment
+    const auto fail = [&](const std::string& why) {
+      error = "input line " + std::to_string(n + 1) + ": " + why;
+      return false;
+    };
+    const auto arity = [&](size_t count) { return w.size() == count + 2; };
+    TScriptEvent event;
+    if (!ToNumber(w[0], event.Step, 1, INT64_MAX / 2)) return fail("bad step number");
+    if (w.size() < 2) return fail("missing event");
+    const std::string& what = w[1];
+    int64_t a = 0, b = 0, c = 0;
+    if (what == "down" || what == "up") {
+      if (!arity(1) || (event.Key = ParseKeyName(w[2])) < 0) return fail("bad key");
+      event.What = what == "down" ? TScriptEvent::Down : TScriptEvent::Up;
+    } else if (what == "click") {
+      if (!arity(2) || !ToNumber(w[2], a, INT32_MIN, INT32_MAX) || !ToNumber(w[3], b, INT32_MIN, INT32_MAX))
+        return fail("click needs X Y");
+      event.What = TScriptEvent::Click;
+      event.X = static_cast<int>(a);
+      event.Y = static_cast<int>(b);
+    } else if (what == "joy" && arity(1) && w[2] == "none") {
+      event.What = TScriptEvent::JoyNone;
+    } else if (what == "joy") {
+      if (!arity(3) || !ToNumber(w[2], a, 0, UINT32_MAX) || !ToNumber(w[3], b, 0, UINT32_MAX) ||
+          !ToNumber(w[4], c, 0, UINT32_MAX))
+        return fail("joy needs X Y BUTTONS or none");
+      event.What = TScriptEvent::Joy;
+      event.X = static_cast<int>(static_cast<uint32_t>(a));
+      event.Y = static_cast<int>(static_cast<uint32_t>(b));
+      event.Buttons = static_cast<uint32_t>(c);
+    } else if (what == "idle" || what == "wait" || what == "start" || what == "cheat") {
+      const int64_t max = what == "cheat" ? 1 : what == "start" ? UINT32_MAX : INT32_MAX;
+      if (!arity(1) || !ToNumber(w[2], event.Count, 0, max)) return fail(what + " needs a number");
+      event.What = what == "idle"   ? TScriptEvent::Idle
+                   : what == "wait" ? TScriptEvent::Wait
+                   : what == "start" ? TScriptEvent::Start
+                                     : TScriptEvent::Cheat;
+    } else {
+      return fail("unknown event \"" + what + "\"");
+    }
+    events.push_back(event);
+  }
+  return true;
+}
+
+std::string FormatEvent(const TScriptEvent& e) {
+  const std::string step = std::to_string(e.Step) + " ";
+  switch (e.What) {
+    case TScriptEvent::Down: return step + "down " + std::to_string(e.Key);
+    case TScriptEvent::Up: return step + "up " + std::to_string(e.Key);
+    case TScriptEvent::Click: return step + "click " + std::to_string(e.X) + " " + std::to_string(e.Y);
+    case TScriptEvent::Joy:
+      return step + "joy " + std::to_string(static_cast<uint32_t>(e.X)) + " " +
+             std::to_string(static_cast<uint32_t>(e.Y)) + " " + std::to_string(e.Buttons);
+    case TScriptEvent::JoyNone: return step + "joy none";
+    case TScriptEvent::Idle: return step + "idle " + std::to_string(e.Count);
+    case TScriptEvent::Wait: return step + "wait " + std::to_string(e.Count);
+    case TScriptEvent::Start: return step + "start " + std::to_string(e.Count);
+    case TScriptEvent::Cheat: return step + "cheat " + std::to_string(e.Count);
+  }
+  return "";
+}
+
+std::optional<uint32_t> ScriptStart(const std::vector<TScriptEvent>& events) {
+  for (const TScriptEvent& e : events)
+    if (e.What == TScriptEvent::Start) return static_cast<uint32_t>(e.Count);
+  return std::nullopt;
+}
+
+// ---- Playing a script
+
+TScriptPlayer::TScriptPlayer(TFormRilo& form, std::vector<TScriptEvent> events)
+    : Form_(form), Events_(std::move(events)) {}
+
+uint32_t TScriptPlayer::PlayStep() {
+  plat::Platform& host = plat::Host();
+  uint32_t wait = 17;
+  const int64_t step = Form_.StepCount + 1;
+  while (Next_ < Events_.size() && Events_[Next_].Step <= step) {
+    const TScriptEvent& e = Events_[Next_++];
+    switch (e.What) {
+      case TScriptEvent::Down: Form_.FormKeyDown(e.Key); break;
+      case TScriptEvent::Up: Form_.FormKeyUp(e.Key); break;
+      case TScriptEvent::Click: Form_.OnMouseDown(e.X, e.Y); break;
+      case TScriptEvent::Joy:
+        host.SetJoystick(plat::JoyInfo{static_cast<uint32_t>(e.X), static_cast<uint32_t>(e.Y), 0, e.Buttons});
+        break;
+      case TScriptEvent::JoyNone: host.SetJoystick(std::nullopt); break;
+      case TScriptEvent::Idle:
+        for (int64_t i = 0; i < e.Count; ++i) Form_.Moving();
+        break;
+      case TScriptEvent::Wait: wait = static_cast<uint32_t>(e.Count); break;
+      case TScriptEvent::Start: break;  // used before the play begins
+      case TScriptEvent::Cheat: CheatMode = e.Count == 1; break;
+    }
+  }
+  host.AdvanceClock(wait);
+  Form_.Moving();
+  return wait;
+}
+
+// ---- Recording
+
+TRecorder::TRecorder(TFormRilo& form, const std::string& fileName)
+    : Form_(form), Out_(fileName, std::ios::binary) {
+  Out_ << "# rilo recording: replay with rilo --replay FILE or rilo-sim --input FILE\n";
+  Write({1, TScriptEvent::Cheat, 0, 0, 0, 0, CheatMode ? 1 : 0});  // the settings file's switch
+  if (ClockStarted) {  // recording begins after the call that started the clock
+    Started_ = true;
+    LastStepClock_ = Form_.LastClock;
+    Write({1, TScriptEvent::Start, 0, 0, 0, 0, LastStepClock_});
+  }
+}
+
+void TRecorder::Write(TScriptEvent event) {
+  if (event.Step == 0) event.Step = Form_.StepCount + 1;  // before the next step
+  Out_ << FormatEvent(event) << '\n';
+}
+
+void TRecorder::OnKeyDown(int key) {
+  Write({0, TScriptEvent::Down, key, 0, 0, 0, 0});
+  Form_.OnKeyDown(key);
+}
+
+void TRecorder::OnKeyUp(int key) {
+  Write({0, TScriptEvent::Up, key, 0, 0, 0, 0});
+  Form_.OnKeyUp(key);
+}
+
+void TRecorder::OnMouseDown(int x, int y) {
+  Write({0, TScriptEvent::Click, 0, x, y, 0, 0});
+  Form_.OnMouseDown(x, y);
+}
+
+void TRecorder::OnIdle() {
+  // The joystick is read inside the steps of this call: keep its reading when it changed.
+  plat::JoyInfo info;
+  std::optional<plat::JoyInfo> reading;
+  if (plat::Host().ReadJoystick(info)) reading = info;
+  const auto same = [](const std::optional<plat::JoyInfo>& a, const std::optional<plat::JoyInfo>& b) {
+    if (a.has_value() != b.has_value()) return false;
+    return !a || (a->X == b->X && a->Y == b->Y && a->Buttons == b->Buttons);
+  };
+  if (!JoyKnown_ || !same(reading, Joy_)) {
+    if (reading)
+      Write({0, TScriptEvent::Joy, 0, static_cast<int>(reading->X), static_cast<int>(reading->Y), reading->Buttons, 0});
+    else
+      Write({0, TScriptEvent::JoyNone, 0, 0, 0, 0, 0});
+    Joy_ = reading;
+    JoyKnown_ = true;
+  }
+  const int64_t before = Form_.StepCount;
+  const uint32_t seed = RandSeed;
+  Form_.OnIdle();
+  if (!Started_) {  // the first call starts the frame routine's clock
+    Started_ = true;
+    LastStepClock_ = Form_.LastClock;
+    Write({1, TScriptEvent::Start, 0, 0, 0, 0, LastStepClock_});
+    return;
+  }
+  if (Form_.StepCount == before) {
+    // Only calls that drew random numbers (the shake) matter for a replay.
+    if (RandSeed != seed) IdleCalls_ += 1;
+    return;
+  }
+  // These lines belong before this call's first step.
+  if (IdleCalls_ > 0) Write({before + 1, TScriptEvent::Idle, 0, 0, 0, 0, IdleCalls_});
+  const uint32_t wait = Form_.LastClock - LastStepClock_;
+  if (wait != 17) Write({before + 1, TScriptEvent::Wait, 0, 0, 0, 0, wait});
+  LastStepClock_ = Form_.LastClock;
+  IdleCalls_ = 0;
+  Out_.flush();
+}
+
+void TRecorder::OnClose() {
+  Out_.flush();
+  Form_.OnClose();
+}
+
+void TRecorder::OnFocusLost() {
+  // Losing the focus pauses like the Return key: record it as that key.
+  if (!Paused) Write({0, TScriptEvent::Down, plat::vk::Return, 0, 0, 0, 0});
+  Form_.OnFocusLost();
+}
+
+int TRecorder::MsUntilNextStep() const { return Form_.MsUntilNextStep(); }
+
+// ---- Replaying in the window
+
+TReplayer::TReplayer(TFormRilo& form, std::vector<TScriptEvent> events)
+    : Form_(form), Player_(form, events), Due_(plat::Host().RealTime()) {
+  plat::Platform& host = plat::Host();
+  host.SetScripted(true);
+  if (const auto start = ScriptStart(events)) host.AdvanceClock(*start - host.TimeGetTime());
+}
+
+void TReplayer::OnKeyDown(int key) {
+  if (Live()) Form_.OnKeyDown(key);
+}
+
+void TReplayer::OnKeyUp(int key) {
+  if (Live()) Form_.OnKeyUp(key);
+}
+
+void TReplayer::OnMouseDown(int x, int y) {
+  if (Live()) Form_.OnMouseDown(x, y);
+}
+
+void TReplayer::OnIdle() {
+  plat::Platform& host = plat::Host();
+  if (Live()) {
+    if (!HandedOver_) {
+      host.SetScripted(false);  // the clock follows real time again, without a jump
+      HandedOver_ = true;
+    }
+    Form_.OnIdle();
+    return;
+  }
+  if (!ClockStarted_) {  // the first call of the frame routine only starts its clock
+    Form_.Moving();
+    ClockStarted_ = true;
+    Due_ = host.RealTime() + 17;
+    return;
+  }
+  if (static_cast<int32_t>(host.RealTime() - Due_) < 0) return;
+  Due_ += Player_.PlayStep();
+}
+
+void TReplayer::OnClose() { Form_.OnClose(); }
+
+void TReplayer::OnFocusLost() {
+  if (Live()) Form_.OnFocusLost();
+}
+
+int TReplayer::MsUntilNextStep() const {
+  if (Live()) return Form_.MsUntilNextStep();
+  const int32_t ahead = static_cast<int32_t>(Due_ - plat::Host().RealTime());
+  return ahead > 0 ? ahead : 0;
+}

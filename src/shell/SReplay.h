@@ -1,0 +1,102 @@
+// Record and replay. A play is kept as an input script (the headless runner's input format):
+// lines "STEP EVENT ...", the events delivered just before the call of the frame routine that
+// runs step STEP, in file order. Besides keys, clicks and joystick readings a recording holds
+// what else the run needs to repeat itself exactly: the clock reading of the frame routine's
+// first call ("start T"), the time between calls that ran steps when it was not 17 ms ("wait
+// MS": a late call catches up several steps at once), calls that ran no step but drew random
+// numbers for the screen shake ("idle K"), and the cheat switch of the settings file
+// ("cheat V").
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+
+class TFormRilo;
+
+struct TScriptEvent {
+  enum TKind { Down, Up, Click, Joy, JoyNone, Idle, Wait, Start, Cheat };
+  int64_t Step = 0;
+  TKind What = Down;
+  int Key = 0;           // Down, Up
+  int X = 0, Y = 0;      // Click; Joy (readings)
+  uint32_t Buttons = 0;  // Joy
+  int64_t Count = 0;     // Idle: calls; Wait: milliseconds; Start: the clock; Cheat: 0 or 1
+};
+
+// Key names: LEFT RIGHT UP DOWN RETURN, a letter or digit, or a decimal key code; -1 otherwise.
+int ParseKeyName(const std::string& name);
+// Parses a script; false with a message naming the line when a line is malformed.
+bool ParseScript(const std::vector<std::string>& lines, std::vector<TScriptEvent>& events,
+                 std::string& error);
+std::string FormatEvent(const TScriptEvent& event);
+// The clock reading a script's play starts from ("start" line), if it has one.
+std::optional<uint32_t> ScriptStart(const std::vector<TScriptEvent>& events);
+
+// Plays a script into the game on a held clock: for each step its events in file order, then
+// the clock moves on (17 ms unless a "wait" says otherwise) and the call that runs the step.
+class TScriptPlayer {
+ public:
+  TScriptPlayer(TFormRilo& form, std::vector<TScriptEvent> events);
+  // Delivers the next step's events and makes the call that runs it; answers the milliseconds
+  // the clock moved.
+  uint32_t PlayStep();
+  bool Done() const { return Next_ >= Events_.size(); }
+
+ private:
+  TFormRilo& Form_;
+  std::vector<TScriptEvent> Events_;
+  size_t Next_ = 0;
+};
+
+// Records the play of the window into a script file while passing every event to the form.
+class TRecorder : public plat::FormEvents {
+ public:
+  TRecorder(TFormRilo& form, const std::string& fileName);
+  bool Ok() const { return static_cast<bool>(Out_); }
+
+  void OnKeyDown(int key) override;
+  void OnKeyUp(int key) override;
+  void OnMouseDown(int x, int y) override;
+  void OnIdle() override;
+  void OnClose() override;
+  void OnFocusLost() override;
+  int MsUntilNextStep() const override;
+
+ private:
+  void Write(TScriptEvent event);
+  TFormRilo& Form_;
+  std::ofstream Out_;
+  int64_t IdleCalls_ = 0;
+  bool Started_ = false;
+  uint32_t LastStepClock_ = 0;  // the clock of the last call that ran steps
+  bool JoyKnown_ = false;
+  std::optional<plat::JoyInfo> Joy_;
+};
+
+// Replays a recording in the window at its real speed, ignoring the player's input, then hands
+// the game to the player.
+class TReplayer : public plat::FormEvents {
+ public:
+  TReplayer(TFormRilo& form, std::vector<TScriptEvent> events);
+
+  void OnKeyDown(int key) override;
+  void OnKeyUp(int key) override;
+  void OnMouseDown(int x, int y) override;
+  void OnIdle() override;
+  void OnClose() override;
+  void OnFocusLost() override;
+  int MsUntilNextStep() const override;
+
+ private:
+  bool Live() const { return Player_.Done(); }
+  TFormRilo& Form_;
+  TScriptPlayer Player_;
+  uint32_t Due_;  // real time at which the next recorded step plays
+  bool ClockStarted_ = false;
+  bool HandedOver_ = false;
+};

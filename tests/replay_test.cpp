@@ -1,0 +1,126 @@
+// Record and replay, the gamepad mapping and the focus pause.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/common/Gamepad.h"
+#include "shell/Globals.h"
+#include "shell/SReplay.h"
+#include "shell/SRilo.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// The dump without its "step" field, which counts the runner's own steps.
+std::string StateOf(const SimRunner& runner) {
+  const std::string dump = runner.DumpJson();
+  return dump.substr(dump.find("\"frames\""));
+}
+
+}  // namespace
+
+TEST(Replay, ARecordedIrregularPlayWithAShakeReplaysToTheSameState) {
+  TempDir dir;
+  const std::string file = dir.Path() + "/play.txt";
+  std::string recorded;
+  int64_t recordedSteps = 0;
+  {
+    TestGame game({"cheat", "1"});
+    TRecorder recorder(*FormRilo, file);
+    ASSERT_TRUE(recorder.Ok());
+    Quake = 400;  // shakes during the whole run; the replay sets the same before its first step
+    // A clock that stalls, spins and catches up; keys in between, and a joystick.
+    const uint32_t waits[] = {17, 0, 3, 40, 0, 0, 17, 100, 5, 12, 17, 0, 60};
+    for (int i = 0; i < 600; ++i) {
+      game.Host.Advance(waits[i % 13]);
+      if (i % 37 == 5) recorder.OnKeyDown(i % 2 ? 'Z' : plat::vk::Left);
+      if (i % 37 == 20) recorder.OnKeyUp(i % 2 ? 'Z' : plat::vk::Left);
+      if (i == 300) game.Host.SetJoystick(plat::JoyInfo{1000, 2000, 0, 1});
+      if (i == 450) recorder.OnKeyDown('A');
+      recorder.OnIdle();
+    }
+    recorded = StateOf(game.Runner);
+    recordedSteps = FormRilo->StepCount;
+    EXPECT_GT(recordedSteps, 300);
+  }
+  std::vector<std::string> lines;
+  ASSERT_TRUE(plat::ReadTextLines(file, lines));
+  std::vector<TScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseScript(lines, events, error)) << error;
+  bool idle = false, catchUp = false;
+  for (const TScriptEvent& e : events) {
+    idle |= e.What == TScriptEvent::Idle;
+    catchUp |= e.What == TScriptEvent::Wait && e.Count > 34;
+  }
+  EXPECT_TRUE(idle);
+  EXPECT_TRUE(catchUp);
+
+  SimRunner runner;  // no settings file: the recording brings the cheat switch
+  SimOptions options;
+  options.DataDir = RILO_GAME_DIR;
+  options.IniFile = dir.Path() + "/none.ini";
+  runner.SetEvents(events);
+  ASSERT_TRUE(runner.Start(options));
+  Quake = 400;
+  while (FormRilo->StepCount < recordedSteps) runner.StepOnce();
+  EXPECT_EQ(FormRilo->StepCount, recordedSteps);
+  EXPECT_TRUE(CheatMode);
+  const std::string replayed = StateOf(runner);
+  const size_t differ = std::mismatch(replayed.begin(), replayed.end(), recorded.begin(), recorded.end()).first - replayed.begin();
+  EXPECT_EQ(replayed, recorded) << "first difference at: " << replayed.substr(differ > 40 ? differ - 40 : 0, 80);
+}
+
+TEST(Replay, ScriptLinesRoundTrip) {
+  const std::vector<std::string> lines = {"3 down 90", "3 up 37", "4 click 5 6", "5 joy 1 65535 3",
+                                          "5 joy none", "6 idle 12", "7 wait 90", "1 start 4294967295",
+                                          "1 cheat 1"};
+  std::vector<TScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseScript(lines, events, error)) << error;
+  for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(FormatEvent(events[i]), lines[i]);
+  for (const std::string& bad : std::vector<std::string>{"1 wait -1", "1 start 4294967296", "1 cheat 2", "1 idle -1", "1 idle"})
+    EXPECT_FALSE(ParseScript({bad}, events, error)) << bad;
+}
+
+TEST(Gamepad, StickAndPadFeedTheJoystickReading) {
+  struct Case {
+    plat::GamepadState pad;
+    uint32_t x, y, buttons;
+  };
+  const auto pad = [](int16_t x, int16_t y, bool l, bool r, bool u, bool d, bool a, bool b) {
+    plat::GamepadState s;
+    s.LeftX = x, s.LeftY = y, s.DpadLeft = l, s.DpadRight = r, s.DpadUp = u, s.DpadDown = d, s.A = a, s.B = b;
+    return s;
+  };
+  const Case cases[] = {
+      {pad(0, 0, false, false, false, false, false, false), 32768, 32768, 0},
+      {pad(-32768, 32767, false, false, false, false, true, false), 0, 65535, 1},
+      {pad(100, -100, true, false, false, true, false, true), 0, 65535, 2},
+      {pad(-5000, 0, false, true, true, false, true, true), 65535, 0, 3},
+  };
+  for (const Case& c : cases) {
+    const plat::JoyInfo info = plat::GamepadReading(c.pad);
+    EXPECT_EQ(info.X, c.x);
+    EXPECT_EQ(info.Y, c.y);
+    EXPECT_EQ(info.Buttons, c.buttons);
+  }
+}
+
+TEST(FocusPause, LosingTheFocusPausesAndRegainingItDoesNot) {
+  TestGame game;
+  game.Steps(3);
+  game.Host.LoseFocus();
+  EXPECT_TRUE(Paused);
+  game.Steps(3);
+  EXPECT_TRUE(Paused);
+  game.Host.LoseFocus();  // pausing again, not toggling
+  EXPECT_TRUE(Paused);
+}
+
+TEST(FocusPause, CanBeSwitchedOffInTheSettingsFile) {
+  TestGame game({"focuspause", "0"});
+  game.Host.LoseFocus();
+  EXPECT_FALSE(Paused);
+}
