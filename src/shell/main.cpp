@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   plat::Install(&platform);
-  // Started by its path from elsewhere: the data files are beside the program.
-  if (!plat::FileExists("Rilo-J.bmp")) plat::ChangeDir(plat::ProgramDir());
+  // Started from elsewhere: the data files are beside the program, or where it was installed.
+  for (const std::string& dir : {plat::ProgramDir(), plat::ProgramDir() + RILO_DATA_RELATIVE})
+    if (!plat::FileExists("Rilo-J.bmp") && plat::FileExists(dir + "Rilo-J.bmp")) plat::ChangeDir(dir);
   platform.SetAppTitle("りろもんマン");
   {
     TFormRilo form;

@@ -133,6 +133,8 @@ Image Compose(const std::vector<Canvas>& patterns, int maxWidth, Pixel backgroun
 
 // 24-bit Windows bitmap, bottom-up, rows padded to four bytes, every pixel its table RGB.
 std::vector<uint8_t> EncodeBmp(const Image& image);
+// A pattern scaled by `scale` and centred on a transparent `size` x `size` square, as XPM text.
+std::string EncodeXpm(const Canvas& pattern, int scale, int size);
 // Reads back a 24-bit uncompressed bitmap (either row order) into RGB pixels.
 struct RgbImage {
   int W = 0, H = 0;

@@ -4,6 +4,8 @@
 //       builds the named sheets (all ten when none is named) into DIR/SHEET.bmp
 //   sheetc --assets DIR --preview-map SHEET --out FILE.bmp [--seed N] [--cols N] [--fall]
 //       writes a landscape made of a map sheet's tiles by the game's generator and smoothing
+//   sheetc --assets DIR --icon SHEET:NN --out FILE.xpm
+//       writes pattern NN of SHEET, doubled and centred on a 64 x 64 square, as the desktop icon
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,14 +21,15 @@ int Usage() {
   std::fprintf(stderr,
                "usage: sheetc --assets DIR --out DIR [SHEET ...]\n"
                "       sheetc --assets DIR --preview-map SHEET --out FILE.bmp [--seed N] "
-               "[--cols N] [--fall]\n");
+               "[--cols N] [--fall]\n"
+               "       sheetc --assets DIR --icon SHEET:NN --out FILE.xpm\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string assets, out, preview;
+  std::string assets, out, preview, icon;
   std::vector<std::string> sheets;
   uint32_t seed = 1;
   int cols = 40;
@@ -37,6 +40,7 @@ int main(int argc, char** argv) {
     if (a == "--assets") assets = value();
     else if (a == "--out") out = value();
     else if (a == "--preview-map") preview = value();
+    else if (a == "--icon") icon = value();
     else if (a == "--seed") seed = static_cast<uint32_t>(std::stoul(value()));
     else if (a == "--cols") cols = std::stoi(value());
     else if (a == "--fall") fall = true;
@@ -46,6 +50,16 @@ int main(int argc, char** argv) {
   if (assets.empty() || out.empty()) return Usage();
   try {
     sheetc::Library lib(assets);
+    if (!icon.empty()) {
+      const size_t colon = icon.find(':');
+      if (colon == std::string::npos || !sheetc::FindSheet(icon.substr(0, colon))) return Usage();
+      const std::string xpm =
+          sheetc::EncodeXpm(lib.Get(icon.substr(0, colon), std::stoi(icon.substr(colon + 1))), 2, 64);
+      std::ofstream f(out, std::ios::binary);
+      f << xpm;
+      if (!f) throw sheetc::Error(out + ": cannot be written");
+      return 0;
+    }
     if (!preview.empty()) {
       const sheetc::SheetSpec* spec = sheetc::FindSheet(preview);
       if (!spec || preview.rfind("Rilo-M", 0) != 0) {
