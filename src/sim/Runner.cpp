@@ -13,7 +13,9 @@
 #include "shell/Globals.h"
 #include "shell/SIni.h"
 #include "shell/SRilo.h"
+#include "sim/Atlas.h"
 #include "sim/SimMusic.h"
+#include "sound/SWavSave.h"
 #include "sound/SSound.h"
 #include "sound/SVombrel.h"
 
@@ -98,8 +100,10 @@ std::string Absolute(const std::string& path) {
 
 // Everything the virtual wave device played, as an 8-bit mono 22050 Hz WAV file.
 bool WriteRecordedWav(const std::string& name, const std::vector<uint8_t>& samples) {
-  (void)samples;
-  std::fprintf(stderr, "rilo-sim: cannot write \"%s\": WAV output is not available yet\n", name.c_str());
+  TWaveSaver saver(name, static_cast<int32_t>(samples.size()));
+  saver.AddBlock(samples.data(), static_cast<int32_t>(samples.size()));
+  if (saver.Finish()) return true;
+  std::fprintf(stderr, "rilo-sim: cannot write \"%s\"\n", name.c_str());
   return false;
 }
 
@@ -305,8 +309,16 @@ int RunAtlas(const std::string& dataDir, const std::string& pngFile) {
   options.DataDir = dataDir;
   options.Steps = 0;
   if (!runner.Start(options)) return 1;
-  std::fprintf(stderr, "rilo-sim: cannot write \"%s\": the atlas is not available yet\n", pngFile.c_str());
-  return 1;
+  const std::vector<AtlasSheet> sheets = {
+      {"Rilo-J", PatJ},   {"Rilo-M1", PatM1}, {"Rilo-M2", PatM2}, {"Rilo-M3", PatM3},
+      {"Rilo-M4", PatM4}, {"Rilo-E", PatE},   {"Rilo-CB", PatCB}, {"Rilo-B", PatB},
+      {"Font", PatFont},  {"Title", PatTitle}};
+  std::string error;
+  if (!plat::SavePng(pngFile, DrawAtlas(*Spr, sheets), error)) {
+    std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
