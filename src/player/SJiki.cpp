@@ -198,7 +198,11 @@ void TJiki::LosingLifeStep() {
     if (StageTime > 0) StageTime = 0;
   }
   if (DieCount <= 200) {
-    // (The sparks join here once the spark actor exists.)
+    if (Random(3) == 0) {
+      const int32_t dx = Random(64) - 32;
+      const int32_t dy = Random(64) - 32;
+      Moves->Add(new TPon(X + dx, Y + dy));
+    }
     const int32_t pat = PatJ + 8 + Random(2);
     SetPat(pat, Random(2) == 0);
     return;
