@@ -127,8 +127,13 @@ void SdlPlatform::SaveScreenshot() {
     std::snprintf(name, sizeof name, "rilo-%04d.png", n);
     if (!FileExists(name)) break;
   }
+  // Written under a temporary name first, so the numbered file never shows half written.
+  const std::string part = std::string(name) + ".part";
   std::string error;
-  if (!SavePng(name, Client_.ComposePicture(), error)) std::fprintf(stderr, "rilo: %s\n", error.c_str());
+  if (!SavePng(part, Client_.ComposePicture(), error) || std::rename(part.c_str(), name) != 0) {
+    std::fprintf(stderr, "rilo: cannot save \"%s\": %s\n", name, error.c_str());
+    std::remove(part.c_str());
+  }
 }
 
 void SdlPlatform::SetPlayField(int left, int top, int width, int height) {

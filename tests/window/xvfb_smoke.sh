@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# The real window under Xvfb: it opens with its caption and client area, takes keys (F12 saves a
+# screenshot, Return pauses, Q quits), and pauses when it loses the focus.
+# Usage: xvfb_smoke.sh GAME_DIR
+set -euo pipefail
+game_dir=$1
+work=$(mktemp -d)
+trap 'kill $xvfb_pid $other_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+for f in "$game_dir"/*.bmp "$game_dir"/*.wav "$game_dir"/*.vbm "$game_dir"/*.wdt; do ln -s "$f" "$work/"; done
+
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+other_pid=
+export DISPLAY=$display SDL_AUDIODRIVER=dummy
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+cd "$work"
+"$game_dir/rilo" --record play.txt >game.log 2>&1 &
+game_pid=$!
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --classname "^rilo$" 2>/dev/null | tail -n 1 || true)
+  [ -n "$window" ] && [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "りろもんマン" ] && window=
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window with the caption"; cat game.log; exit 1; }
+sleep 1
+# Whole-number scale: the client area is a multiple of 512 x 466.
+read -r w h < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {split($2, s, "x"); print s[1], s[2]}')
+[ $((w % 512)) -eq 0 ] && [ $((h % 466)) -eq 0 ] && [ $((w / 512)) -eq $((h / 466)) ] ||
+  { echo "client area $w x $h is not a whole-number scale of 512 x 466"; exit 1; }
+
+xdotool windowfocus --sync "$window" key F12
+for _ in $(seq 50); do [ -f rilo-0001.png ] && break; sleep 0.1; done
+[ -f rilo-0001.png ] || { echo "F12 saved no screenshot"; exit 1; }
+size=$(identify -format '%w %h' rilo-0001.png)
+[ "$size" = "512 466" ] || { echo "screenshot is $size"; exit 1; }
+# The title shows something besides black, and the key line is lime.
+colours=$(convert rilo-0001.png -format '%k' info:)
+[ "$colours" -gt 8 ] || { echo "the client area shows only $colours colours"; exit 1; }
+convert rilo-0001.png -crop 512x41+0+425 -format '%[fx:maxima.g]' info: | grep -q '^1' ||
+  { echo "no lime key line"; exit 1; }
+
+# Another window takes the focus: the game pauses (the recording keeps it as a pause key).
+xmessage -geometry +0+0 "focus" >/dev/null 2>&1 &
+other_pid=$!
+sleep 0.5
+other=$(xdotool search --name "xmessage" | head -n 1)
+xdotool windowfocus --sync "$other" 2>/dev/null || xdotool windowactivate --sync "$other"
+sleep 0.5
+for _ in $(seq 10); do
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  sleep 0.2
+  xdotool key --window "$window" q 2>/dev/null || true
+  for _ in $(seq 10); do kill -0 "$game_pid" 2>/dev/null || break 2; sleep 0.1; done
+done
+if kill -0 "$game_pid" 2>/dev/null; then echo "Q did not end the game"; kill "$game_pid"; exit 1; fi
+wait "$game_pid" || { echo "the game ended with an error"; cat game.log; exit 1; }
+grep -q " down 13$" play.txt || { echo "losing the focus did not pause"; cat play.txt; exit 1; }
+grep -q " down 81$" play.txt || { echo "the Q key was not taken"; exit 1; }
+echo "window smoke test passed"
