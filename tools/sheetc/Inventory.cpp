@@ -64,7 +64,7 @@ std::vector<SheetSpec> MakeInventory() {
   Add(cb, 1, 80, 80);   // 13 flower
   Add(cb, 3, 24, 24);   // 14, 15, 16 small flower bud / standing / hopping
   Add(cb, 3, 80, 80);   // 17, 18, 19 flower mouth open / chewing / spitting
-  Add(cb, 1, 32, 24);   // 20 cannon
+  Add(cb, 1, 32, 32);   // 20 cannon (its foot on the pendulum platform, 32 below its centre)
   Add(cb, 1, 16, 8);    // 21 cannon shot
   all.push_back(cb);
 

@@ -1,0 +1,3 @@
+#include "Weather.h"
+
+SHEETC_PATTERN(4, 12) { weather::Raindrop(c); }

@@ -1,0 +1,3 @@
+#include "Weather.h"
+
+SHEETC_PATTERN(96, 48) { weather::DarkCloud(c, 1); }

@@ -1,0 +1,3 @@
+#include "Weather.h"
+
+SHEETC_PATTERN(24, 24) { weather::ThunderSpark(c); }

@@ -1,0 +1,3 @@
+#include "Volcano.h"
+
+SHEETC_PATTERN(96, 64) { volcano::Volcano(c, true); }

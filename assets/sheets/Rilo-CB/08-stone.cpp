@@ -1,0 +1,3 @@
+#include "Volcano.h"
+
+SHEETC_PATTERN(16, 16) { volcano::Stone(c); }

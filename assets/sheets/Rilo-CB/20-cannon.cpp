@@ -1,0 +1,3 @@
+#include "Cannon.h"
+
+SHEETC_PATTERN(32, 32) { cannon::Cannon(c); }

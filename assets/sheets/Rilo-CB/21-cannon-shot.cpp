@@ -1,0 +1,3 @@
+#include "Cannon.h"
+
+SHEETC_PATTERN(16, 8) { cannon::Shot(c); }
