@@ -14,6 +14,7 @@
 #include "sound/SSound.h"
 #include "sound/SVombrel.h"
 #include "stage/SAppear.h"
+#include "stage/SEnd.h"
 #include "stage/SMap.h"
 
 const char* const StartupErrorText =
@@ -255,6 +256,7 @@ void TFormRilo::FormKeyDown(int key) {
   switch (key) {
     case '1': case '2': case '3': case '4': StartStage = key - '0'; break;
     case 'U': EndingMode = !EndingMode; break;
+    case 'E': Moves->Add(new TDBoss(Jiki->X, 100)); break;
     case 'P': DrainKey = true; break;
     case 'R': Jiki->Power = 2000; break;
     case 'F': Score += 50000; break;
