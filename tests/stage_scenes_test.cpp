@@ -154,11 +154,107 @@ TEST_F(SceneTest, TitleIgnoresTheShotKeyForItsFirstHundredStepsThenStartsStage1)
   EXPECT_TRUE(All<TLogo>().empty());
 }
 
-// Waits for the mid-bosses: stage 1 places ten rain clouds 576 pixels apart.
-TEST_F(SceneTest, DISABLED_Stage1PlacesTenMidBosses) {
-  StartFromTitle();
+// The mid-boss and boss tests wait for those units: enable them when the classes are wired into
+// the stage scripts.
+namespace {
+
+// Ends every enemy, pass after pass (dying ones may leave others).
+void KillEnemies() {
+  for (int pass = 0; pass < 20; ++pass) {
+    bool found = false;
+    for (size_t i = 0; i < Moves->Items.size(); ++i)
+      if (auto* e = dynamic_cast<TEnemy*>(Moves->Items[i].get()); e && !e->Dead) {
+        e->Die();
+        found = true;
+      }
+    if (!found) break;
+  }
+}
+
+// Ends every enemy and lets the actor list free them.
+void ClearField(TestGame& game) {
+  KillEnemies();
+  game.Steps(1);
+}
+
+std::vector<TMove*> OfClass(const char* name) {
+  std::vector<TMove*> found;
+  for (const auto& a : Moves->Items)
+    if (std::string(a->ClassName()) == name && !a->Dead) found.push_back(a.get());
+  return found;
+}
+
+}  // namespace
+
+TEST_F(SceneTest, DISABLED_EveryStagePlacesItsTenMidBosses576PixelsApart) {
+  Game.Steps(120);
+  Press('Z');
   ASSERT_EQ(Stage, 1);
-  EXPECT_EQ(All<TMidBos>().size(), 10u);
+  Jiki->X = 1000;
+  for (int stage = 1; stage <= 4; ++stage) {
+    SCOPED_TRACE(testing::Message() << "stage " << stage);
+    ClearField(Game);
+    const int hx = Jiki->X;
+    SwitchScene(stage);  // inspected before any of them has moved
+    std::vector<TMove*> placed;
+    for (const auto& a : Moves->Items)
+      if (dynamic_cast<TMidBos*>(a.get())) placed.push_back(a.get());
+    ASSERT_EQ(placed.size(), 10u);
+    for (int i = 0; i < 10; ++i) {
+      const TMove* m = placed[size_t(i)];
+      const std::string kind = m->ClassName();
+      switch (stage) {
+        case 1:
+          EXPECT_EQ(kind, "TCloud");
+          EXPECT_EQ(m->X, hx + 576 * (i + 1));
+          EXPECT_EQ(m->Y, 30);
+          break;
+        case 2:
+          EXPECT_EQ(kind, "TVolcano");
+          EXPECT_EQ(m->X, FloorDiv(hx, 192) * 192 + 480 + 576 * i);
+          break;
+        case 3:
+          EXPECT_EQ(kind, "TFlower");
+          EXPECT_EQ(m->X, hx + 576 * (i + 1));
+          EXPECT_EQ(m->Y, 100);
+          break;
+        default:
+          EXPECT_EQ(kind, i % 2 == 0 ? "TKachung" : "TSwing");
+          EXPECT_EQ(m->X, FloorDiv(hx, 192) * 192 + 576 * (i + 1) + 96);
+          if (i % 2 == 0) {
+            EXPECT_EQ(m->Y, 12);
+          }
+          break;
+      }
+    }
+  }
+  // Stage 4 begun with DrainKey held has none.
+  ClearField(Game);
+  Down('P');
+  SwitchScene(4);
+  Up('P');
+  EXPECT_TRUE(All<TMidBos>().empty());
+}
+
+TEST_F(SceneTest, DISABLED_EveryStageCallsItsBossOnceTheFieldIsClear) {
+  Game.Steps(120);
+  Press('Z');
+  for (int stage = 1; stage <= 4; ++stage) {
+    SCOPED_TRACE(testing::Message() << "stage " << stage);
+    ClearField(Game);
+    SwitchScene(stage);
+    KillEnemies();  // the mid-bosses too: no more spawns, and once the debris is gone, the boss
+    int steps = 0;
+    while (!BossMode && steps < 400) {
+      Steps(1);
+      steps += 1;
+    }
+    ASSERT_TRUE(BossMode);
+    const std::string boss = "TBoss" + std::to_string(stage);
+    EXPECT_EQ(OfClass(boss.c_str()).size(), 1u);
+    BossMode = false;
+    ClearField(Game);
+  }
 }
 
 TEST_F(SceneTest, TitleStartsWithJoystickButtonOneAndThenReadsTheJoystick) {

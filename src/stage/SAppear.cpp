@@ -205,8 +205,8 @@ void TStage::Move() {
 
 TStage1::TStage1() : TStage(60) {
   Begin(1, "Stage1.vbm", PatM1);
-  // The rain clouds TCloud(hero X + 576 (i + 1), 30) for i = 0 ... 9 are placed here once the
-  // mid-boss unit provides them.
+  // The ten rain clouds, 576 pixels apart; placed here once the mid-boss unit provides them:
+  //   for (int32_t i = 0; i < 10; ++i) Moves->Add(new TCloud(Jiki->X + 576 * (i + 1), 30));
   ShowLabels("stage 1", "rainfall hill");
   Jiki->Power = 2000;
 }
@@ -236,7 +236,8 @@ void TStage1::Decide() {
 }
 
 void TStage1::CallBoss() {
-  // TBoss1() is created here once the boss unit provides it.
+  // Created here once the boss unit provides it:
+  //   Moves->Add(new TBoss1());
 }
 
 void TStage1::VisitFields(TFieldVisitor& v) const {
@@ -246,8 +247,9 @@ void TStage1::VisitFields(TFieldVisitor& v) const {
 
 TStage2::TStage2() : TStage(70) {
   Begin(2, "Stage2.vbm", PatM2);
-  // The volcanoes TVolcano(FloorDiv(hero X, 192) * 192 + 480 + 576 i, 30) for i = 0 ... 9 are
-  // placed here once the mid-boss unit provides them.
+  // The ten volcanoes, 576 pixels apart; placed here once the mid-boss unit provides them:
+  //   for (int32_t i = 0; i < 10; ++i)
+  //     Moves->Add(new TVolcano(FloorDiv(Jiki->X, 192) * 192 + 480 + 576 * i, 30));
   ShowLabels("stage 2", "volcano fireworks");
 }
 
@@ -261,13 +263,15 @@ void TStage2::Decide() {
 }
 
 void TStage2::CallBoss() {
-  // TBoss2() is created here once the boss unit provides it.
+  // Created here once the boss unit provides it:
+  //   Moves->Add(new TBoss2());
 }
 
 TStage3::TStage3() : TStage(40) {
   Begin(3, "Stage3.vbm", PatM3);
-  // The creeping flowers TFlower(hero X + 576 (i + 1), 100) for i = 0 ... 9 are placed here
-  // once the mid-boss unit provides them.
+  // The ten creeping flowers, 576 pixels apart; placed here once the mid-boss unit provides
+  // them:
+  //   for (int32_t i = 0; i < 10; ++i) Moves->Add(new TFlower(Jiki->X + 576 * (i + 1), 100));
   ShowLabels("stage 3", "bio jungle");
   VineWait = 0;
 }
@@ -306,7 +310,8 @@ void TStage3::Decide() {
 }
 
 void TStage3::CallBoss() {
-  // TBoss3() is created here once the boss unit provides it.
+  // Created here once the boss unit provides it:
+  //   Moves->Add(new TBoss3());
 }
 
 void TStage3::VisitFields(TFieldVisitor& v) const {
@@ -316,9 +321,14 @@ void TStage3::VisitFields(TFieldVisitor& v) const {
 
 TStage4::TStage4() : TStage(100) {
   Begin(4, "Stage4.vbm", PatM4);
-  // Unless DrainKey is held, the piston walkers TKachung(x, 12) (even i) and the pendulums
-  // TSwing(x) (odd i) at x = FloorDiv(hero X, 192) * 192 + 576 (i + 1) + 96, i = 0 ... 9, are
-  // placed here once the mid-boss unit provides them.
+  // Piston walkers and pendulums by turns, none while DrainKey is held; placed here once the
+  // mid-boss unit provides them:
+  //   if (!DrainKey)
+  //     for (int32_t i = 0; i < 10; ++i) {
+  //       const int32_t x = FloorDiv(Jiki->X, 192) * 192 + 576 * (i + 1) + 96;
+  //       if (i % 2 == 0) Moves->Add(new TKachung(x, 12));
+  //       else Moves->Add(new TSwing(x));
+  //     }
   ShowLabels("stage 4", "capsule fortress");
   Jiki->Power = 2000;
 }
@@ -343,7 +353,8 @@ void TStage4::Decide() {
 }
 
 void TStage4::CallBoss() {
-  // TBoss4() is created here once the boss unit provides it.
+  // Created here once the boss unit provides it:
+  //   Moves->Add(new TBoss4());
 }
 
 // ---- Game over ---------------------------------------------------------------------------------
