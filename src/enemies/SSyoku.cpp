@@ -130,6 +130,9 @@ void TSyoku::Reverse() {
 void TSyoku::Mark(int32_t life) {
   Life = life;
   Marked = true;
+  // Guarded at once: an owner that made it vulnerable in this step cannot have it hurt in the
+  // next one before its own step guards it.
+  Guard = 2;
   if (Parent && !Parent->Marked) Parent->Mark(life + 20);
   if (Child && !Child->Marked) Child->Mark(life + 20);
 }
