@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "render/SSprPnt.h"
 #include "shell/Globals.h"
+#include "stage/SAppear.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -45,6 +46,9 @@ class EnemyScene : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(Game.Started());
+    // No scene: the title and its texts leave, only the permanent actors stay.
+    for (size_t i = 4; i < Moves->Items.size(); ++i) Moves->Items[i]->Die();
+    Appear = nullptr;
     Game.Steps(1);
     ScrollFollow = false;
     ScrollX = 0;
@@ -107,4 +111,34 @@ TEST_F(EnemyScene, StageFourFightersTanksAndRings) {
   EXPECT_EQ(Live("TFighter"), 2);
   EXPECT_EQ(Live("TCar"), 1);
   EXPECT_EQ(Live("TDosei"), 1);
+}
+
+// Dawdling in a stage: StageTime counts its steps, and a minute in (3600 steps) the enemies that
+// fire at random start sending aimed bullets.
+TEST(EnemyStageTime, DawdlingInAStageBringsAimedFireAfterAMinute) {
+  TestGame game;
+  ASSERT_TRUE(game.Started());
+  NewGame();
+  SwitchScene(1);
+  game.Steps(1);
+  ASSERT_EQ(Stage, 1);
+  auto* idler = new TZEnemy(ScrollX + 420, 60, 0, 0, false);
+  idler->OutKill = false;
+  Moves->Add(idler);
+  // Aimed bullets (the map reveal throws off debris bullets, which accelerate).
+  const auto bullets = [] {
+    int n = 0;
+    for (const auto& a : Moves->Items)
+      if (auto* b = dynamic_cast<TETama*>(a.get()); b && b->AccelX == 0 && b->AccelY == 0) n += 1;
+    return n;
+  };
+  int firstShotAt = -1;
+  for (int step = 0; step < 3800 && firstShotAt < 0; ++step) {
+    Jiki->Invincible = 1000;  // a lost life would restart the wait
+    game.Steps(1);
+    if (bullets() > 0) firstShotAt = StageTime;
+  }
+  EXPECT_GT(firstShotAt, 3600);
+  EXPECT_LT(firstShotAt, 3700);
+  EXPECT_FALSE(idler->Dead);
 }
