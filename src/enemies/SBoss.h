@@ -1,0 +1,185 @@
+// The bosses: the boss base with the entry, the boss step, the dying sequence and the payout
+// every boss shares, and the bosses of the stages.
+//
+// A fight begins with a carrier (stages 1 to 3) or the boss itself (stage 4) flying in from 300
+// behind the hero (the boss entry). A boss whose Life falls below 100 goes into its dying
+// sequence: it drifts toward the hero in sparks and explosions, losing one Life per step, and
+// dies about 100 steps later; its death pays out and schedules the next stage.
+#pragma once
+
+#include <cstdint>
+
+#include "enemies/SEnemy.h"
+
+class TSyoku;
+
+// Tag of the boss-entry constructor of TBoss.
+struct TBossEntry {};
+
+class TBoss : public TEnemy {
+ public:
+  // As the enemy, then OutKill false, Life 400, not dying.
+  TBoss(int32_t X, int32_t Y, int32_t VX, int32_t VY, bool HitMap);
+  // The boss entry, the first part of every stage boss's constructor: a boss at (Jiki.X - 300,
+  // 100) flying right at 8 without map collision, still pattern PatB; the stage music stops,
+  // SeBossCome sounds, the hero is invincible for 100 steps and the view stops following it.
+  explicit TBoss(TBossEntry);
+
+  bool Dying = false;  // in the dying sequence
+
+  // The boss step: the enemy step, then the dying sequence, or its start once Life < 100.
+  void Move() override;
+
+  // Keeps an active boss between the view's edges: it turns at two pixels per step relative to
+  // the view when it passes the left edge or 500 right of it.
+  void StayInView();
+  // The payout of a beaten boss of stages 1 and 2: the view's scroll stops; with lives left
+  // (Rest >= 0), SeBom0, the scene `NextStage` scheduled on Appear and eleven 1000-point
+  // pop-ups flying out in a ring from (X, Y). A game that is over gets nothing.
+  void PayOut(int32_t NextStage);
+
+  const char* ClassName() const override { return "TBoss"; }
+  void VisitFields(TFieldVisitor& v) const override;
+};
+
+// A 1000-point pop-up at (X, Y) that flies with (VX, VY) until it starts paying (the bosses'
+// payouts).
+void BossScore(int32_t X, int32_t Y, int32_t VX, int32_t VY);
+
+// Set when the walking volcano has lost an arm; cleared when a walking volcano is made. Landed
+// fire balls hop while it is set.
+extern bool ArmLost;
+
+// ---- Stage 1: the carrier pours ink into a thundercloud.
+
+class TBCloud;
+
+// The stage 1 carrier. It flies in, makes the thundercloud 700 past its start, pours one ink
+// drop per step into it while it charges and flies off upward once the cloud is charged. It
+// cannot be hurt and does not hurt.
+class TBoss1 : public TBoss {
+ public:
+  TBoss1();
+  ~TBoss1() override;
+
+  int32_t InkCount = -1;      // ink drops poured, from -1
+  int32_t StartX;             // X at creation
+  TSSAttr* InkSprite;         // the ink load, drawn behind all sprites; none once poured
+  TBCloud* Cloud = nullptr;   // the thundercloud; none until made (and after it is gone)
+
+  void Move() override;
+  // Removes the ink picture, then the enemy death (no points).
+  void Die() override;
+  // Removes the ink picture if it is still there.
+  void RemoveInk();
+  const char* ClassName() const override { return "TBoss1"; }
+  void VisitFields(TFieldVisitor& v) const override;
+};
+
+// The thundercloud, the stage 1 boss. It charges from the carrier's ink for 501 steps; then it
+// turns active: it can be hurt, hurts on touch, bounces between the view's edges, sends
+// thunder sparks and swoops every 301 steps.
+class TBCloud : public TBoss {
+ public:
+  explicit TBCloud(int32_t X);
+
+  int32_t Charge = 0;      // ink charge; above 300 the cloud turns active
+  int32_t CloudTime = 0;   // step counter of charge, thunder and swoops
+  bool Active = false;     // fighting
+
+  void Move() override;
+  // The enemy death, the partners' references cleared, then the payout (stage 2 next).
+  void Die() override;
+  const char* ClassName() const override { return "TBCloud"; }
+  void VisitFields(TFieldVisitor& v) const override;
+};
+
+// A thunder spark: spirals out to an orbit of 70 around its cloud and, far from the hero, may
+// break loose and fly straight toward the hero's side. Dies with the cloud's dying sequence.
+class TThunder : public TEnemy {
+ public:
+  explicit TThunder(TBCloud* Cloud);
+
+  TBCloud* Cloud;                 // the cloud it orbits; none once the cloud is gone
+  long double OrbitAngle = 0;     // radians
+  int32_t Radius = 0;             // orbit radius, grows to 70
+  bool Loose = false;             // broken away, flying straight
+
+  void Move() override;
+  const char* ClassName() const override { return "TThunder"; }
+  void VisitFields(TFieldVisitor& v) const override;
+};
+
+// An ink drop: falls from the carrier into the cloud and swirls inside it for 30 steps.
+// Harmless; shots pass through it.
+class TSumi : public TEnemy {
+ public:
+  TSumi(int32_t X, int32_t Y, TBCloud* Cloud);
+
+  TBCloud* Cloud;          // the cloud it pours into; none once the cloud is gone
+  int32_t DripTime = -60;  // from -60; steps clinging to the cloud once positive
+
+  void Move() override;
+  const char* ClassName() const override { return "TSumi"; }
+  void VisitFields(TFieldVisitor& v) const override;
+};
+
+// ---- Stage 2: the carrier brings two vines that become the walking volcano's arms.
+
+class TBVolcano;
+
+// The stage 2 carrier. It flies in with two waving vines, makes the walking volcano 800 past
+// its start and drifts back holding it; near its start it hands its vines over as the
+// volcano's arms and flies off upward. It cannot be hurt and does not hurt.
+class TBoss2 : public TBoss {
+ public:
+  TBoss2();
+
+  int32_t StartX;                 // X at creation
+  TSyoku* Vine1 = nullptr;        // roots of its two vines; none after the hand-over
+  TSyoku* Vine2 = nullptr;
+  long double Wave = 0;           // phase of the vines' waving
+  TBVolcano* Volcano = nullptr;   // the walking volcano; none until made (and after it is gone)
+
+  void Move() override;
+  const char* ClassName() const override { return "TBoss2"; }
+  void VisitFields(TFieldVisitor& v) const override;
+};
+
+// The walking volcano, the stage 2 boss. It cannot be hurt itself: once active it walks
+// between the view's edges swinging two tentacle arms in an 80-step rhythm, each throwing a
+// fire ball once per rhythm; only the arms' tips can be hurt, and an arm whose tip is shot
+// below 30 crumbles and is lost. With both arms lost its dying sequence begins.
+class TBVolcano : public TBoss {
+ public:
+  explicit TBVolcano(int32_t X);
+
+  TSyoku* Arm1 = nullptr;       // roots of its left and right arm; none once lost
+  TSyoku* Arm2 = nullptr;
+  bool Active = false;          // fighting (after the hand-over)
+  long double ArmPhase = 2.0L;  // arm rhythm, swings between 0 and 1
+  long double ArmSpeed = -0.05L;  // change of ArmPhase per step
+
+  void Move() override;
+  // The enemy death, the carrier's reference cleared, then the payout (stage 3 next).
+  void Die() override;
+  const char* ClassName() const override { return "TBVolcano"; }
+  void VisitFields(TFieldVisitor& v) const override;
+
+ private:
+  // One arm's step: root at (X + 40 side, Y + 10), its fire ball, its aims and its tip.
+  void ArmStep(TSyoku*& arm, bool left);
+};
+
+// A fire ball thrown by the walking volcano: falls, comes to rest on the ground and, once an
+// arm is lost, hops straight up whenever the hero is within 120.
+class TVFire : public TZEnemy {
+ public:
+  TVFire(int32_t X, int32_t Y, int32_t VX, int32_t VY);
+
+  bool Landed = false;  // its last move ended on the ground
+
+  void Move() override;
+  const char* ClassName() const override { return "TVFire"; }
+  void VisitFields(TFieldVisitor& v) const override;
+};
