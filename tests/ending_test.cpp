@@ -133,6 +133,7 @@ TEST(Ending, TheLandingCountsOnlyAfterTheFirstRowOfTheFall) {
 TEST(Ending, TheCheatKeyRunsTheWholeSequenceBackToTheTitle) {
   TestGame game({"cheat", "1"});
   FormRilo->FormKeyDown('I');  // stage 1
+  BossMode = true;  // as in the last boss fight: the empty stage calls no boss of its own
   game.Steps(300);
   FormRilo->FormKeyDown('E');
   FormRilo->FormKeyDown('S');  // the view stops following, as the last boss leaves it

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "actors/SLetter.h"
+#include "enemies/SBoss.h"
 #include "enemies/SEnemy.h"
 #include "enemies/SMidBos.h"
 #include "player/SJiki.h"
@@ -235,10 +236,7 @@ void TStage1::Decide() {
   }
 }
 
-void TStage1::CallBoss() {
-  // Created here once the boss unit provides it:
-  //   Moves->Add(new TBoss1());
-}
+void TStage1::CallBoss() { Moves->Add(new TBoss1()); }
 
 void TStage1::VisitFields(TFieldVisitor& v) const {
   TStage::VisitFields(v);
@@ -262,10 +260,7 @@ void TStage2::Decide() {
   }
 }
 
-void TStage2::CallBoss() {
-  // Created here once the boss unit provides it:
-  //   Moves->Add(new TBoss2());
-}
+void TStage2::CallBoss() { Moves->Add(new TBoss2()); }
 
 TStage3::TStage3() : TStage(40) {
   Begin(3, "Stage3.vbm", PatM3);
