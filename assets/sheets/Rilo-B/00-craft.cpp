@@ -1,0 +1,3 @@
+#include "Boss.h"
+
+SHEETC_PATTERN(112, 48) { boss::Craft(c); }

@@ -1,0 +1,3 @@
+#include "Boss.h"
+
+SHEETC_PATTERN(48, 32) { boss::Walker(c); }

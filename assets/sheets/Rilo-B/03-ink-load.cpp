@@ -1,0 +1,3 @@
+#include "Boss.h"
+
+SHEETC_PATTERN(86, 56) { boss::InkLoad(c); }

@@ -1,0 +1,3 @@
+#include "Boss.h"
+
+SHEETC_PATTERN(8, 12) { boss::InkDrop(c); }

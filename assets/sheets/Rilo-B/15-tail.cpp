@@ -1,0 +1,3 @@
+#include "Boss.h"
+
+SHEETC_PATTERN(64, 48) { boss::Tail(c); }

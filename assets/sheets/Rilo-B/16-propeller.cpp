@@ -1,0 +1,3 @@
+#include "Boss.h"
+
+SHEETC_PATTERN(96, 16) { boss::Propeller(c, false); }
