@@ -86,6 +86,18 @@ TEST(ScorePopUp, IsCountedUntilItsLastPayment) {
   EXPECT_EQ(ScorePopCount, 0);
 }
 
+TEST(ScorePopUp, FreedWithoutDieStillRemovesBothSprites) {
+  TestGame game;
+  const size_t sprites = Spr->Sprites.size();
+  auto* pop = new TScore(500, 300, 300);
+  Moves->Add(pop);
+  EXPECT_EQ(Spr->Sprites.size(), sprites + 2);
+  pop->Dead = true;  // marked dead directly, as the list sees it
+  Moves->Step();
+  EXPECT_EQ(Moves->IndexOf(pop), -1);
+  EXPECT_EQ(Spr->Sprites.size(), sprites);
+}
+
 TEST(Radar, MessageWinsForAHundredStepsAndRestartsWhenReplaced) {
   TestGame game;
   Rador->SetMessage("oooooo");

@@ -448,6 +448,56 @@ TEST_F(HeroTest, TheLastLifeWaitsForScorePopUpsBeforeGameOver) {
   EXPECT_GT(Jiki->DieCount, 200);
 }
 
+TEST_F(HeroTest, TheEndingSteersTheHeroAndFliesItOff) {
+  EndingMode = true;
+  const struct {
+    int32_t X;
+    bool Left, FlyOff;
+    int32_t VX;
+  } cases[] = {
+      {100, true, false, 3},    // kept away from the left edge
+      {200, true, false, -3},   // in the middle the keys still steer
+      {400, false, false, -3},  // kept away from the right edge
+      {400, true, true, 4},     // flying off to the right
+  };
+  for (const auto& c : cases) {
+    Jiki->X = c.X;
+    KeyLeft = c.Left;
+    EndingFlyOff = c.FlyOff;
+    Step();
+    EXPECT_EQ(Jiki->VX, c.VX) << c.X;
+    EXPECT_EQ(Prop->Spinning, c.FlyOff) << c.X;  // the propeller spins only to fly off
+  }
+  // Flying off climbs toward y 50, ever slower.
+  Jiki->Y = 300;
+  Jiki->VY = 0;
+  Step();
+  EXPECT_EQ(Jiki->VY, (50 - 300) / 50);
+  Jiki->Y = 60;
+  Jiki->VY = 0;
+  Step();
+  EXPECT_EQ(Jiki->VY, 0);
+  // No throw and no shot in the ending; falling is fast and has no floor.
+  KeyShot = true;
+  PressJump();
+  EndingFlyOff = false;
+  Jiki->Y = 440;
+  Jiki->VY = 15;
+  Fill(0, 197, 0, 14, 0);
+  Step(4);
+  EXPECT_TRUE(Prop->Held);
+  EXPECT_EQ(CountOf<TNTama>(), 0);
+  EXPECT_EQ(Jiki->VY, 16);
+  EXPECT_GT(Jiki->Y, 450);
+  // Out of the ending the fly-off flag is cleared by a flying hero.
+  EndingMode = false;
+  EndingFlyOff = true;
+  Prop->SetSpin(true);
+  Jiki->Y = 200;
+  Step();
+  EXPECT_FALSE(EndingFlyOff);
+}
+
 TEST_F(HeroTest, NewGameResetsScoreLivesThresholdAndPower) {
   Score = 12345;
   Rest = -1;

@@ -245,6 +245,11 @@ TEST_F(PropTest, TheHeldPropellerRidesOnTheHeroAndFlipsWhileSpinning) {
   EXPECT_NE(mirrors[1], mirrors[3]);
   Prop->SetSpin(false);
   EXPECT_EQ(Prop->Pat, PatJ + 2);
+  Prop->Life = -100000;  // more damage than any pass deals: it still never dies
+  Step();
+  EXPECT_GE(Moves->IndexOf(Prop), 0);
+  EXPECT_FALSE(Prop->Dead);
+  EXPECT_EQ(Prop->Life, 5000);
 }
 
 TEST_F(PropTest, ShotsVanishAtWallsAndBeyondTheViewEdges) {

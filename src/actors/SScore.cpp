@@ -20,6 +20,13 @@ TScore::TScore(int32_t X, int32_t Y, int32_t points)
   RiseTime = 30;
 }
 
+// A pop-up freed without its Die (the list frees whatever is marked dead) still takes its second
+// sprite along.
+TScore::~TScore() {
+  if (TailAttr) Spr->RemoveSprite(TailAttr);
+  TailAttr = nullptr;
+}
+
 void TScore::Draw() {
   TMove::Draw();
   if (TailAttr) Spr->SetSprite(TailAttr, X + 8, Y - 5, PatJ + 20, false);

@@ -9,6 +9,7 @@
 class TScore : public TMove {
  public:
   TScore(int32_t X, int32_t Y, int32_t points);
+  ~TScore() override;
 
   int32_t RiseTime;
   TSSAttr* TailAttr = nullptr;

@@ -34,6 +34,8 @@ class TProp : public TTama {
   int32_t Chain = 1;         // multiplier of the next propeller kill in this throw
 
   void Move() override;
+  // The propeller is permanent: nothing ends it, whatever damage it takes in one pass.
+  void Die() override {}
   void SetSpin(bool On);
   void Throw();
   // Starts the ten-step flight back to the hero, unless one is already under way.
