@@ -92,6 +92,12 @@ TEST_F(LetterTest, EqualLengthReusesTheGlyphSpritesOtherLengthsRecreateThem) {
   for (const auto& s : Spr->Sprites) EXPECT_NE(s->X, 12345);  // the old records are gone
   for (const TSSAttr* g : text->Glyphs) EXPECT_EQ(g->X, -100);  // new ones, not yet placed
 
+  text->Text = "continue 100";  // written directly: the glyphs are not made for it
+  Moves->Step();
+  EXPECT_EQ(text->Glyphs.size(), 11u);
+  text->SetText("continue");
+  EXPECT_EQ(text->Glyphs.size(), 8u);
+
   text->Die();
   Moves->Step();  // freeing the text removes every glyph and its own sprite
   EXPECT_EQ(Spr->Sprites.size(), spritesBefore);

@@ -1,5 +1,6 @@
 #include "actors/SLetter.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "render/SSprPnt.h"
@@ -39,7 +40,9 @@ void TLetter::Draw() {
     if (Blink > 60) Blink = 1;
   }
   const int32_t len = static_cast<int32_t>(Text.size());
-  for (int32_t i = 0; i < len; ++i) {
+  // Text written directly, past SetText, may outgrow the glyphs: only those that exist are placed.
+  const int32_t shown = std::min(len, static_cast<int32_t>(Glyphs.size()));
+  for (int32_t i = 0; i < shown; ++i) {
     int32_t glyph = FontGlyph(Text[static_cast<size_t>(i)]);
     if (Blink > 30) glyph = -1;
     TSSAttr* attr = Glyphs[static_cast<size_t>(i)];
