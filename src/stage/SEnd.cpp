@@ -19,6 +19,15 @@ long double RandomUnit() { return static_cast<long double>(Random(1 << 24)) / (1
 
 void SetSkyCell(int32_t cx, int32_t cy) { Spr->SetCell(cx, cy, PatMap, Random(2) == 0); }
 
+// A spark somewhere in the w x h box centred on (x, y); the two draws in a fixed order.
+TPon* SparkAround(int32_t x, int32_t y, int32_t w, int32_t h) {
+  const int32_t dx = Random(w) - w / 2;
+  const int32_t dy = Random(h) - h / 2;
+  auto* spark = new TPon(x + dx, y + dy);
+  Moves->Add(spark);
+  return spark;
+}
+
 }  // namespace
 
 // ---- The wreck
@@ -33,13 +42,9 @@ TDBoss::TDBoss(int32_t X, int32_t Y) : TMove(X, Y, 0, -(Y / 40), PatB, false, fa
     for (int32_t cx = 0; cx < 198; ++cx) SetSkyCell(cx, cy);
 }
 
-void TDBoss::Spark() { Moves->Add(new TPon(X + Random(100) - 50, Y + Random(50) - 25)); }
+void TDBoss::Spark() { SparkAround(X, Y, 100, 50); }
 
-void TDBoss::ShortSpark() {
-  auto* spark = new TPon(X + Random(50) - 25, Y + Random(50) - 25);
-  spark->SparkAge = 5;
-  Moves->Add(spark);
-}
+void TDBoss::ShortSpark() { SparkAround(X, Y, 50, 50)->SparkAge = 5; }
 
 void TDBoss::Move() {
   TMove::Move();
@@ -283,5 +288,5 @@ void TFBreak::Move() {
   TMove::Move();
   Life -= 1;
   SetSkyCell(FloorDiv(X, 32), FloorDiv(Y, 32));
-  Moves->Add(new TPon(X + Random(100) - 50, Y + Random(50) - 25));
+  SparkAround(X, Y, 100, 50);
 }
