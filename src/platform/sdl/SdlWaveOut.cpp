@@ -1,18 +1,192 @@
 #include "platform/sdl/SdlWaveOut.h"
 
-// Stand-in until the sound engine lands: no device.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
 namespace plat {
-SdlWaveOut::~SdlWaveOut() = default;
-uint32_t SdlWaveOut::Open() { return mm::MMSYSERR_NODRIVER; }
-uint32_t SdlWaveOut::Reset() { return mm::MMSYSERR_INVALHANDLE; }
-uint32_t SdlWaveOut::Prepare(const uint8_t*, uint32_t, uint32_t) { return mm::MMSYSERR_INVALHANDLE; }
-uint32_t SdlWaveOut::Write() { return mm::MMSYSERR_INVALHANDLE; }
-uint32_t SdlWaveOut::Restart() { return mm::MMSYSERR_INVALHANDLE; }
-uint32_t SdlWaveOut::GetPosition(uint32_t& bytesPlayed) {
-  bytesPlayed = 0;
-  return mm::MMSYSERR_INVALHANDLE;
+
+SdlWaveOut::~SdlWaveOut() {
+  Close();
+  if (StartedAudio_ && SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
-uint32_t SdlWaveOut::Unprepare() { return mm::MMSYSERR_INVALHANDLE; }
-uint32_t SdlWaveOut::Close() { return mm::MMSYSERR_INVALHANDLE; }
-void SdlWaveOut::SetVolume(int) {}
+
+void SdlWaveOut::Callback(void* self, uint8_t* stream, int length) {
+  static_cast<SdlWaveOut*>(self)->Play(stream, length);
+}
+
+void SdlWaveOut::Play(uint8_t* out, int length) {
+  const int volume = Volume_.load(std::memory_order_relaxed);
+  uint32_t played = 0;
+  int i = 0;
+  for (; i < length && Playing_; ++i) {
+    const int sample = Buffer_[RingPos_];
+    out[i] = volume == 100 ? static_cast<uint8_t>(sample)
+                           : static_cast<uint8_t>(128 + (sample - 128) * volume / 100);
+    ++played;
+    if (++RingPos_ == Length_) {
+      RingPos_ = 0;
+      if (++LapsDone_ >= Loops_) Playing_ = false;  // the loop count is used up
+    }
+  }
+  if (i < length) std::memset(out + i, 128, static_cast<size_t>(length - i));
+  Played_.fetch_add(played, std::memory_order_release);
+}
+
+void SdlWaveOut::Lock() {
+  if (Device_) SDL_LockAudioDevice(Device_);
+}
+void SdlWaveOut::Unlock() {
+  if (Device_) SDL_UnlockAudioDevice(Device_);
+}
+
+bool SdlWaveOut::OpenDevice() {
+  SDL_AudioSpec want{}, have{};
+  want.freq = 22050;
+  want.format = AUDIO_U8;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = [](void* self, Uint8* stream, int length) { Callback(self, stream, length); };
+  want.userdata = this;
+  // No changes allowed: SDL converts to whatever the hardware wants.
+  Device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!Device_) return false;
+  SDL_PauseAudioDevice(Device_, 0);
+  return true;
+}
+
+void SdlWaveOut::CloseDevice() {
+  if (Device_) SDL_CloseAudioDevice(Device_);
+  Device_ = 0;
+}
+
+uint32_t SdlWaveOut::Open() {
+  if (Open_) return mm::MMSYSERR_ALLOCATED;
+  if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return mm::MMSYSERR_NODRIVER;
+    StartedAudio_ = true;
+  }
+  Playing_ = false;
+  Buffer_ = nullptr;
+  Length_ = 0;
+  RingPos_ = 0;
+  Played_.store(0);
+  if (!OpenDevice()) return mm::MMSYSERR_NODRIVER;
+  Open_ = true;
+  Lost_ = false;
+  return mm::MMSYSERR_NOERROR;
+}
+
+uint32_t SdlWaveOut::Reset() {
+  if (!Open_) return mm::MMSYSERR_INVALHANDLE;
+  Lock();
+  Playing_ = false;
+  RingPos_ = 0;
+  Played_.store(0);
+  Unlock();
+  return mm::MMSYSERR_NOERROR;
+}
+
+uint32_t SdlWaveOut::Prepare(const uint8_t* buffer, uint32_t length, uint32_t loops) {
+  if (!Open_) return mm::MMSYSERR_INVALHANDLE;
+  if (!buffer || length == 0) return mm::MMSYSERR_NOTSUPPORTED;
+  Lock();
+  Playing_ = false;
+  Buffer_ = buffer;
+  Length_ = length;
+  Loops_ = loops;
+  Unlock();
+  return mm::MMSYSERR_NOERROR;
+}
+
+uint32_t SdlWaveOut::Write() {
+  if (!Open_) return mm::MMSYSERR_INVALHANDLE;
+  if (!Buffer_) return mm::WAVERR_UNPREPARED;
+  Lock();
+  RingPos_ = 0;
+  LapsDone_ = 0;
+  Playing_ = true;
+  Unlock();
+  return mm::MMSYSERR_NOERROR;
+}
+
+uint32_t SdlWaveOut::Restart() { return Open_ ? mm::MMSYSERR_NOERROR : mm::MMSYSERR_INVALHANDLE; }
+
+uint32_t SdlWaveOut::GetPosition(uint32_t& bytesPlayed) {
+  if (!Open_) {
+    bytesPlayed = 0;
+    return mm::MMSYSERR_INVALHANDLE;
+  }
+  // A device that stopped by itself has gone, even when its event was missed.
+  if (!Lost_ && SDL_GetAudioDeviceStatus(Device_) == SDL_AUDIO_STOPPED) Lose();
+  if (Lost_) PlayLost();
+  bytesPlayed = Played_.load(std::memory_order_acquire);
+  return mm::MMSYSERR_NOERROR;
+}
+
+uint32_t SdlWaveOut::Unprepare() {
+  if (!Open_) return mm::MMSYSERR_INVALHANDLE;
+  Lock();
+  Playing_ = false;
+  Buffer_ = nullptr;
+  Length_ = 0;
+  Unlock();
+  return mm::MMSYSERR_NOERROR;
+}
+
+uint32_t SdlWaveOut::Close() {
+  if (!Open_) return mm::MMSYSERR_INVALHANDLE;
+  CloseDevice();
+  Open_ = false;
+  Lost_ = false;
+  Playing_ = false;
+  Buffer_ = nullptr;
+  return mm::MMSYSERR_NOERROR;
+}
+
+void SdlWaveOut::SetVolume(int percent) {
+  Volume_.store(percent < 0 ? 0 : (percent > 100 ? 100 : percent), std::memory_order_relaxed);
+}
+
+void SdlWaveOut::Lose() {
+  CloseDevice();  // the callback has run for the last time
+  Lost_ = true;
+  LostTicks_ = SDL_GetTicks();
+  LostFraction_ = 0;
+}
+
+void SdlWaveOut::PlayLost() {
+  const uint32_t now = SDL_GetTicks();
+  LostFraction_ += uint64_t{now - LostTicks_} * 22050;
+  LostTicks_ = now;
+  uint64_t due = LostFraction_ / 1000;
+  LostFraction_ %= 1000;
+  // Nothing sounds, but the ring position and the count go on as if it did.
+  uint32_t played = 0;
+  while (Playing_ && due > 0) {
+    const uint32_t step = static_cast<uint32_t>(std::min<uint64_t>(due, Length_ - RingPos_));
+    RingPos_ += step;
+    played += step;
+    due -= step;
+    if (RingPos_ == Length_) {
+      RingPos_ = 0;
+      if (++LapsDone_ >= Loops_) Playing_ = false;
+    }
+  }
+  Played_.fetch_add(played, std::memory_order_release);
+}
+
+void SdlWaveOut::OnAudioDeviceEvent(bool added, uint32_t which, bool capture) {
+  if (capture || !Open_) return;
+  if (!added) {
+    if (!Lost_ && (which == Device_ || SDL_GetAudioDeviceStatus(Device_) == SDL_AUDIO_STOPPED))
+      Lose();
+    return;
+  }
+  if (!Lost_) return;
+  PlayLost();
+  if (OpenDevice()) Lost_ = false;
+}
+
 }  // namespace plat

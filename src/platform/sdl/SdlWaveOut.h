@@ -1,8 +1,11 @@
-// The wave-out device over an SDL audio device (8-bit unsigned mono 22050 Hz; SDL converts
-// where the hardware cannot). The audio callback plays the caller's buffer in a loop and
-// counts the bytes played.
+// The wave-out device over an SDL audio device: 8-bit unsigned mono 22050 Hz (SDL converts
+// where the hardware cannot). The audio callback plays the caller's buffer in a loop for the
+// given number of laps and counts the bytes played. When the device disappears it is closed
+// and the count goes on with the clock; when an output device appears again it is reopened
+// with the same buffer and play carries on where the count stands.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "platform/Platform.h"
@@ -21,6 +24,42 @@ class SdlWaveOut : public WaveOut {
   uint32_t Unprepare() override;
   uint32_t Close() override;
   void SetVolume(int percent) override;
+
+  // For the backend's event loop, on SDL_AUDIODEVICEADDED (added) and SDL_AUDIODEVICEREMOVED:
+  // pass the event's `adevice.which` and whether `adevice.iscapture` is set.
+  void OnAudioDeviceEvent(bool added, uint32_t which = 0, bool capture = false);
+
+  bool IsOpen() const { return Open_; }
+  // The device went away and has not come back yet.
+  bool IsLost() const { return Lost_; }
+  uint32_t DeviceId() const { return Device_; }
+
+ private:
+  static void Callback(void* self, uint8_t* stream, int length);
+  void Play(uint8_t* out, int length);  // on the audio thread, under the device lock
+  bool OpenDevice();
+  void CloseDevice();
+  void Lose();
+  void PlayLost();  // while lost: moves play on by the time that passed
+  void Lock();
+  void Unlock();
+
+  uint32_t Device_ = 0;
+  bool StartedAudio_ = false;  // this object initialised SDL's audio subsystem
+  bool Open_ = false;
+  bool Lost_ = false;
+  uint32_t LostTicks_ = 0;      // clock when play was last moved on while lost
+  uint64_t LostFraction_ = 0;   // sample fractions carried, in 1/1000
+
+  // Shared with the audio callback; changed under the device lock.
+  const uint8_t* Buffer_ = nullptr;
+  uint32_t Length_ = 0;
+  uint32_t Loops_ = 0;
+  uint32_t LapsDone_ = 0;
+  uint32_t RingPos_ = 0;
+  bool Playing_ = false;
+  std::atomic<uint32_t> Played_{0};
+  std::atomic<int> Volume_{100};
 };
 
 }  // namespace plat
