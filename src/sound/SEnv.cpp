@@ -38,6 +38,44 @@ bool IsPlainFileName(const std::string& name) {
   return true;
 }
 
+// Output bytes from the voices' sum: 128 + sum, clamped to 0 ... 255.
+void StoreMix(uint8_t* __restrict out, const int32_t* __restrict sum, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t mix = 128 + sum[i];
+    out[i] = static_cast<uint8_t>(mix < 0 ? 0 : (mix > 255 ? 255 : mix));
+  }
+}
+
+// The vibrato's phase offset of every sine entry: (sine x factor) kept to 32 bits, div 256.
+void BuildSwing(int32_t* __restrict table, const int8_t* __restrict sine, uint32_t factor) {
+  for (int32_t i = 0; i < 2048; ++i) {
+    const int32_t x = static_cast<int32_t>(static_cast<uint32_t>(sine[i]) * factor);
+    table[i] = (x + ((x >> 31) & 255)) >> 8;  // truncating division by 256
+  }
+}
+
+// The level of wave byte s at amplitude amp: (s x amp) div 2048 - amp div 16.
+constexpr int32_t Level(int32_t s, int32_t amp) { return s * amp / 2048 - amp / 16; }
+
+// One voice's run at a steady level and pitch on a looping wave: `levelAt(k, phase)` gives the
+// level at sample k; with vibrato, `swing` gives the phase offset of each sine entry.
+template <bool Vibrato, class LevelAt>
+void SteadyRun(LevelAt levelAt, uint32_t step, uint32_t vibSpeed, const int32_t* swing, int32_t* sum, int32_t count, uint32_t& phaseRef,
+               uint32_t& vibPhaseRef) {
+  uint32_t phase = phaseRef;
+  uint32_t vibPhase = vibPhaseRef;
+  for (int32_t k = 0; k < count; ++k) {
+    sum[k] += levelAt(k, phase);
+    phase += step;
+    if constexpr (Vibrato) {
+      phase += static_cast<uint32_t>(swing[vibPhase >> 21]);
+      vibPhase += vibSpeed;
+    }
+  }
+  phaseRef = phase;
+  vibPhaseRef = vibPhase;
+}
+
 }  // namespace
 
 TEnveloper::TEnveloper() {
@@ -334,73 +372,270 @@ void TEnveloper::RunCommands(int32_t v) {
   }
 }
 
+// The noise source: a 32-bit linear congruential generator, whose top bits give the byte. It
+// can jump ahead, so a block in which nobody listens to the noise wave skips its draws.
+constexpr uint32_t NoiseMul = 1664525u, NoiseAdd = 1013904223u;
+
 uint8_t TEnveloper::NoiseByte() {
-  NoiseSeed ^= NoiseSeed << 13;
-  NoiseSeed ^= NoiseSeed >> 17;
-  NoiseSeed ^= NoiseSeed << 5;
-  return static_cast<uint8_t>(90 + ((uint64_t{NoiseSeed} * 78) >> 32));
+  NoiseSeed = NoiseSeed * NoiseMul + NoiseAdd;
+  return static_cast<uint8_t>(90 + (((NoiseSeed >> 16) * 78u) >> 16));
+}
+
+void TEnveloper::SkipNoise(int32_t n) {
+  uint32_t mul = NoiseMul, add = NoiseAdd, accMul = 1, accAdd = 0;
+  for (uint32_t left = static_cast<uint32_t>(n); left > 0; left >>= 1) {
+    if (left & 1) {
+      accMul *= mul;
+      accAdd = accAdd * mul + add;
+    }
+    add = (mul + 1) * add;
+    mul *= mul;
+  }
+  NoiseSeed = NoiseSeed * accMul + accAdd;
 }
 
 void TEnveloper::Render() {
   if (!IsOpen) return;
   PlayPos = PollPosition();
-  const int32_t end = PlayPos;
   if (FirstRender) {
     Cursor = (PlayPos + BufferLength - 1) % BufferLength;
     FirstRender = false;
   } else {
     Cursor = WriteEnd;
   }
-  do {
-    int32_t mix = 128;
-    for (int32_t v = 0; v < VoiceCount; ++v) {
-      if (!TrackData[v]) {
-        if (State[v] != VoiceEnded) StopVoice(v);
-        continue;
-      }
-      if (State[v] != VoicePlaying) continue;
-      const int32_t amp = Silent[v] ? 0 : Envelopes[Envelope[v]][EnvPos[v] >> 11] * Volume[v];
-      if (amp > 0) {
-        const int32_t s = WavePtr[v][Phase[v] >> (32 - Shift[v])];
-        mix += s * amp / 2048 - amp / 16;
-        const uint32_t inc = static_cast<uint32_t>(Increment[v]);
-        if (OneShot[v]) {
-          // Stops just before the phase would wrap, so the wave or sample plays once.
-          const int64_t signedPhase = static_cast<int32_t>(Phase[v]);
-          if (!(-2 * int64_t{Increment[v]} <= signedPhase && signedPhase < 0)) Phase[v] += inc;
-        } else {
-          Phase[v] += inc;
-        }
-        if (VibSpeed[v] != 0) {
-          const uint32_t product = static_cast<uint32_t>(SineTable[VibPhase[v] >> 21]) *
-                                   static_cast<uint32_t>(Increment[v] / 512) *
-                                   static_cast<uint32_t>(VibDepth[v]);
-          Phase[v] += static_cast<uint32_t>(static_cast<int32_t>(product) / 256);
-          VibPhase[v] += static_cast<uint32_t>(VibSpeed[v]);
-        }
-      }
-      if (EnvPos[v] + EnvSpeed[v] < 65536) EnvPos[v] = static_cast<uint16_t>(EnvPos[v] + EnvSpeed[v]);
-      if (SlideTicks[v] > 0) {
-        const int64_t rest = static_cast<int32_t>(static_cast<uint32_t>(Next[v]) - static_cast<uint32_t>(Tick));
-        Increment[v] = Wrap(int64_t{SlideToStep[v]} * (SlideTicks[v] - rest) +
-                            int64_t{SlideFromStep[v]} * rest);
-      }
-      if (Reached(Next[v], Tick)) RunCommands(v);
+  // Up to the play position, and at least one sample: a whole lap when it has not moved.
+  int32_t todo = (PlayPos - Cursor + BufferLength) % BufferLength;
+  if (todo == 0) todo = BufferLength;
+  while (todo > 0) {
+    const int32_t quiet = SampleBySample ? 0 : QuietSamples(std::min(todo, RenderBlockSize));
+    if (quiet == 0) {
+      RenderSample();
+      todo -= 1;
+    } else {
+      RenderBlock(quiet);
+      todo -= quiet;
     }
-    TickFrac += Tempo;
-    Tick = AddWrap(Tick, TickFrac / 120);
-    TickFrac %= 120;
-    if (EffectLeft > 0) {
-      mix += static_cast<int32_t>((int64_t{*EffectPtr} - 128) * EffectVolume / 128);
-      EffectLeft -= 1;
-      ++EffectPtr;
-    }
-    Buffer[Cursor] = static_cast<uint8_t>(Clamp255(mix));
-    Waves[NoiseWave][NoisePos] = NoiseByte();
-    NoisePos = (NoisePos + 1) & (WaveSize - 1);
-    if (++Cursor == BufferLength) Cursor = 0;
-  } while (Cursor != end);
+  }
   WriteEnd = PlayPos;
+}
+
+// One output sample, every rule in its order: the samples in which any voice runs commands.
+void TEnveloper::RenderSample() {
+  int32_t mix = 128;
+  for (int32_t v = 0; v < VoiceCount; ++v) {
+    if (!TrackData[v]) {
+      if (State[v] != VoiceEnded) StopVoice(v);
+      continue;
+    }
+    if (State[v] != VoicePlaying) continue;
+    const int32_t amp = Silent[v] ? 0 : Envelopes[Envelope[v]][EnvPos[v] >> 11] * Volume[v];
+    if (amp > 0) {
+      const int32_t s = WavePtr[v][Phase[v] >> (32 - Shift[v])];
+      mix += s * amp / 2048 - amp / 16;
+      const uint32_t inc = static_cast<uint32_t>(Increment[v]);
+      if (OneShot[v]) {
+        // Stops just before the phase would wrap, so the wave or sample plays once.
+        const int64_t signedPhase = static_cast<int32_t>(Phase[v]);
+        if (!(-2 * int64_t{Increment[v]} <= signedPhase && signedPhase < 0)) Phase[v] += inc;
+      } else {
+        Phase[v] += inc;
+      }
+      if (VibSpeed[v] != 0) {
+        const uint32_t product = static_cast<uint32_t>(SineTable[VibPhase[v] >> 21]) *
+                                 static_cast<uint32_t>(Increment[v] / 512) *
+                                 static_cast<uint32_t>(VibDepth[v]);
+        Phase[v] += static_cast<uint32_t>(static_cast<int32_t>(product) / 256);
+        VibPhase[v] += static_cast<uint32_t>(VibSpeed[v]);
+      }
+    }
+    if (EnvPos[v] + EnvSpeed[v] < 65536) EnvPos[v] = static_cast<uint16_t>(EnvPos[v] + EnvSpeed[v]);
+    if (SlideTicks[v] > 0) Increment[v] = SlideIncrement(v, Tick);
+    if (Reached(Next[v], Tick)) RunCommands(v);
+  }
+  TickFrac += Tempo;
+  Tick = AddWrap(Tick, TickFrac / 120);
+  TickFrac %= 120;
+  if (EffectLeft > 0) {
+    mix += static_cast<int32_t>((int64_t{*EffectPtr} - 128) * EffectVolume / 128);
+    EffectLeft -= 1;
+    ++EffectPtr;
+  }
+  Buffer[Cursor] = static_cast<uint8_t>(Clamp255(mix));
+  Waves[NoiseWave][NoisePos] = NoiseByte();
+  NoisePos = (NoisePos + 1) & (WaveSize - 1);
+  if (++Cursor == BufferLength) Cursor = 0;
+}
+
+int32_t TEnveloper::SlideIncrement(int32_t v, int32_t tick) const {
+  const int64_t rest = static_cast<int32_t>(static_cast<uint32_t>(Next[v]) - static_cast<uint32_t>(tick));
+  return Wrap(int64_t{SlideToStep[v]} * (SlideTicks[v] - rest) + int64_t{SlideFromStep[v]} * rest);
+}
+
+int32_t TEnveloper::QuietSamples(int32_t limit) const {
+  int64_t quiet = limit;
+  for (int32_t v = 0; v < VoiceCount; ++v) {
+    if (!TrackData[v]) {
+      if (State[v] != VoiceEnded) return 0;
+      continue;
+    }
+    if (State[v] != VoicePlaying) continue;
+    const int32_t due = static_cast<int32_t>(static_cast<uint32_t>(Next[v]) - static_cast<uint32_t>(Tick));
+    if (due <= 0) return 0;
+    if (Tempo <= 0) continue;  // time stands still: the commands never come
+    // The first sample k at whose start the clock has reached Next.
+    const int64_t k = (int64_t{120} * due - TickFrac + Tempo - 1) / Tempo;
+    quiet = std::min(quiet, k);
+  }
+  return static_cast<int32_t>(quiet);
+}
+
+// `count` samples in which no voice runs a command: the voices are independent then, so each
+// is rendered on its own into a sum, with exactly the arithmetic of RenderSample.
+void TEnveloper::RenderBlock(int32_t count) {
+  int32_t sum[RenderBlockSize];
+  uint8_t noise[RenderBlockSize];
+  int32_t ticks[RenderBlockSize];
+  std::fill(sum, sum + count, 0);
+  // The noise bytes of the block: every one when a voice plays the noise wave, otherwise only
+  // the last lap of the wave (what stays in it after the block).
+  bool noiseHeard = false;
+  for (int32_t v = 0; v < VoiceCount; ++v)
+    noiseHeard |= TrackData[v] && State[v] == VoicePlaying && WavePtr[v] == Waves[NoiseWave];
+  const int32_t firstNoise = noiseHeard ? 0 : std::max(0, count - WaveSize);
+  SkipNoise(firstNoise);
+  for (int32_t k = firstNoise; k < count; ++k) noise[k] = NoiseByte();
+  bool ticksReady = false;
+  for (int32_t v = 0; v < VoiceCount; ++v) {
+    if (!TrackData[v] || State[v] != VoicePlaying) continue;
+    if (SlideTicks[v] > 0 && !ticksReady) {
+      // The clock at the start of each sample of the block.
+      int32_t tick = Tick, frac = TickFrac;
+      for (int32_t k = 0; k < count; ++k) {
+        ticks[k] = tick;
+        frac += Tempo;
+        tick = AddWrap(tick, frac / 120);
+        frac %= 120;
+      }
+      ticksReady = true;
+    }
+    MixVoice(v, sum, count, noise, ticks);
+  }
+  // The effect over the first samples; then the sum alone, in stretches up to the ring's end.
+  const int32_t withEffect = EffectLeft > 0 ? std::min(EffectLeft, count) : 0;
+  int32_t left = EffectLeft;
+  const uint8_t* effect = EffectPtr;
+  for (int32_t k = 0; k < withEffect; ++k)
+    sum[k] += static_cast<int32_t>((int64_t{effect[k]} - 128) * EffectVolume / 128);
+  if (withEffect > 0) {
+    left -= withEffect;
+    effect += withEffect;
+  }
+  for (int32_t k = 0; k < count;) {
+    const int32_t n = std::min(count - k, BufferLength - Cursor);
+    StoreMix(Buffer + Cursor, sum + k, n);
+    k += n;
+    Cursor += n;
+    if (Cursor == BufferLength) Cursor = 0;
+  }
+  EffectLeft = left;
+  EffectPtr = effect;
+  for (int32_t k = std::max(0, count - WaveSize); k < count; ++k)
+    Waves[NoiseWave][(NoisePos + k) & (WaveSize - 1)] = noise[k];
+  NoisePos = (NoisePos + count) & (WaveSize - 1);
+  const int64_t frac = TickFrac + int64_t{count} * Tempo;
+  Tick = AddWrap(Tick, static_cast<int32_t>(frac / 120));
+  TickFrac = static_cast<int32_t>(frac % 120);
+}
+
+void TEnveloper::MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t* noise,
+                          const int32_t* ticks) {
+  const uint8_t* const wave = WavePtr[v];
+  const bool isNoise = wave == Waves[NoiseWave];
+  const int32_t shift = 32 - Shift[v];
+  const uint8_t* const levels = Envelopes[Envelope[v]];
+  const int32_t volume = Silent[v] ? 0 : Volume[v];
+  const int32_t envSpeed = EnvSpeed[v];
+  const bool oneShot = OneShot[v];
+  const bool slide = SlideTicks[v] > 0;
+  const uint32_t vibSpeed = static_cast<uint32_t>(VibSpeed[v]);
+  const uint32_t vibDepth = static_cast<uint32_t>(VibDepth[v]);
+  uint32_t phase = Phase[v];
+  uint32_t vibPhase = VibPhase[v];
+  int32_t inc = Increment[v];
+  int32_t envPos = EnvPos[v];
+  // The noise byte at index i as the voice sees it at sample k of the block: written at the
+  // latest earlier sample of the block that wrote index i, or as it was before the block.
+  auto noiseAt = [&](int32_t k, uint32_t i) -> int32_t {
+    const int32_t j = k - 1 - static_cast<int32_t>((static_cast<uint32_t>(NoisePos + k - 1) - i) & 31u);
+    return j >= 0 ? noise[j] : Waves[NoiseWave][i];
+  };
+  for (int32_t k = 0; k < count;) {
+    // A run of samples at one envelope step, so at one level.
+    const int32_t step = envPos >> 11;
+    int32_t run = count - k;
+    if (envSpeed > 0 && step < 31) run = std::min(run, (((step + 1) << 11) - envPos + envSpeed - 1) / envSpeed);
+    const int32_t amp = levels[step] * volume;
+    const int32_t end = k + run;
+    if (amp <= 0) {
+      // Nothing sounds: the phase and the vibrato stand, only a slide moves the increment.
+      if (slide) inc = SlideIncrement(v, ticks[end - 1]);
+    } else if (!slide && !oneShot) {
+      // The common case: a looping wave or sample at a steady pitch.
+      const int32_t* swing = nullptr;
+      if (vibSpeed != 0) {
+        // (sine x (inc div 512) x depth) kept to 32 bits, then div 256, for every sine entry.
+        const uint32_t factor = static_cast<uint32_t>(inc / 512) * vibDepth;
+        if (!VibSwingSet[v] || VibSwingKey[v] != factor) {
+          BuildSwing(VibSwing[v], SineTable, factor);
+          VibSwingKey[v] = factor;
+          VibSwingSet[v] = true;
+        }
+        swing = VibSwing[v];
+      }
+      const uint32_t stepBy = static_cast<uint32_t>(inc);
+      auto run = [&](auto levelAt) {
+        if (swing)
+          SteadyRun<true>(levelAt, stepBy, vibSpeed, swing, sum + k, end - k, phase, vibPhase);
+        else
+          SteadyRun<false>(levelAt, stepBy, vibSpeed, swing, sum + k, end - k, phase, vibPhase);
+      };
+      if (isNoise) {
+        const int32_t first = k;
+        run([&](int32_t j, uint32_t p) { return Level(noiseAt(first + j, p >> 27), amp); });
+      } else if (shift == 27 && end - k >= 32) {
+        int32_t levels32[WaveSize];
+        for (int32_t i = 0; i < WaveSize; ++i) levels32[i] = Level(wave[i], amp);
+        run([&](int32_t, uint32_t p) { return levels32[p >> 27]; });
+      } else {
+        run([&](int32_t, uint32_t p) { return Level(wave[p >> shift], amp); });
+      }
+      k = end;
+    } else {
+      for (; k < end; ++k) {
+        const int32_t s = isNoise ? noiseAt(k, phase >> shift) : wave[phase >> shift];
+        sum[k] += s * amp / 2048 - amp / 16;
+        if (oneShot) {
+          const int64_t signedPhase = static_cast<int32_t>(phase);
+          if (!(-2 * int64_t{inc} <= signedPhase && signedPhase < 0)) phase += static_cast<uint32_t>(inc);
+        } else {
+          phase += static_cast<uint32_t>(inc);
+        }
+        if (vibSpeed != 0) {
+          const uint32_t product = static_cast<uint32_t>(SineTable[vibPhase >> 21]) *
+                                   static_cast<uint32_t>(inc / 512) * vibDepth;
+          phase += static_cast<uint32_t>(static_cast<int32_t>(product) / 256);
+          vibPhase += vibSpeed;
+        }
+        if (slide) inc = SlideIncrement(v, ticks[k]);
+      }
+    }
+    k = end;
+    if (envSpeed > 0) envPos += std::min(run, (65535 - envPos) / envSpeed) * envSpeed;
+  }
+  Phase[v] = phase;
+  VibPhase[v] = vibPhase;
+  Increment[v] = inc;
+  EnvPos[v] = static_cast<uint16_t>(envPos);
 }
 
 void TEnveloper::MixEffect(const uint8_t* samples, int32_t volume, int32_t count) {

@@ -77,6 +77,9 @@ class TEnveloper : public TSoundGenerator {
   int32_t Delay = 1000;
   int32_t NoteIncrement[96];
   int8_t SineTable[2048];
+  // Renders every sample through the one-sample path (the block path gives the same samples;
+  // the tests compare the two).
+  bool SampleBySample = false;
 
   // Opens the device when it is closed; the first render then writes one sample.
   void Start();
@@ -102,13 +105,24 @@ class TEnveloper : public TSoundGenerator {
   void SetTone(int32_t v, int32_t t);
 
  private:
+  static constexpr int32_t RenderBlockSize = 512;
   int32_t NoteInc(int32_t v, int32_t n) const;
+  void RenderSample();
+  int32_t QuietSamples(int32_t limit) const;
+  void RenderBlock(int32_t count);
+  void MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t* noise, const int32_t* ticks);
+  int32_t SlideIncrement(int32_t v, int32_t tick) const;
   void RunCommands(int32_t v);
   void EndTrack(int32_t v);
   uint8_t NoiseByte();
+  void SkipNoise(int32_t n);  // draws n noise bytes without keeping them
 
   int32_t SlideToStep[VoiceCount];  // SlideTo / SlideTicks and SlideFrom / SlideTicks,
   int32_t SlideFromStep[VoiceCount];  // fixed while a slide lasts
+  // Per voice: the vibrato's phase offset for each sine entry at the current pitch and depth.
+  int32_t VibSwing[VoiceCount][2048];
+  uint32_t VibSwingKey[VoiceCount] = {};
+  bool VibSwingSet[VoiceCount] = {};
   int32_t NoisePos = 0;
   uint32_t NoiseSeed = 0x2545F491u;
 };
