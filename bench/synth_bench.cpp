@@ -98,6 +98,57 @@ void BM_TenVoicesSixtySeconds(benchmark::State& state) {
 }
 BENCHMARK(BM_TenVoicesSixtySeconds)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
+// The game's own songs from the game folder (when built), 60 s each as the game plays them.
+void BM_GameSongs(benchmark::State& state) {
+  static const char* const songs[] = {"Title.vbm", "Stage1.vbm", "Stage2.vbm", "Stage3.vbm", "Stage4.vbm",
+                                      "boss.vbm",  "Cont.vbm",   "Gov.vbm",    "Ending.vbm"};
+  BenchHost host;
+  plat::Install(&host);
+  std::vector<std::vector<uint8_t>> files;
+  for (const char* song : songs) {
+    std::vector<uint8_t> bytes;
+    if (plat::ReadWholeFile(std::string(RILO_GAME_DIR) + "/" + song, bytes)) files.push_back(bytes);
+  }
+  if (files.empty()) {
+    state.SkipWithError("no songs in the game folder");
+    plat::Install(nullptr);
+    return;
+  }
+  TEnveloper env;
+  env.LoadTones(std::string(RILO_GAME_DIR) + "/tones.wdt");
+  env.SetBufferLength(3000);
+  env.Start();
+  env.Render();
+  const int64_t total = 60 * 22050;
+  for (auto _ : state) {
+    for (const std::vector<uint8_t>& file : files) {
+      // The tracks as the music component hands them over: after the 5-byte header, each
+      // track's length and bytes.
+      size_t at = 5;
+      for (int v = 0; v < VoiceCount && at + 4 <= file.size(); ++v) {
+        int32_t length = 0;
+        for (int i = 0; i < 4; ++i) length |= int32_t{file[at + i]} << (8 * i);
+        at += 4;
+        if (length > 0) {
+          env.SetTrack(v, file.data() + at, length);
+          at += static_cast<size_t>(length);
+        } else {
+          env.DropTrack(v);
+        }
+      }
+      for (int64_t done = 0; done < total; done += 375) {
+        host.Device.Bytes += 375;
+        env.Render();
+      }
+    }
+  }
+  state.counters["x_realtime"] =
+      benchmark::Counter(60.0 * static_cast<double>(files.size()), benchmark::Counter::kIsIterationInvariantRate);
+  env.Close();
+  plat::Install(nullptr);
+}
+BENCHMARK(BM_GameSongs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/Platform.h"
 
@@ -38,11 +41,30 @@ bool IsPlainFileName(const std::string& name) {
   return true;
 }
 
-// Output bytes from the voices' sum: 128 + sum, clamped to 0 ... 255.
+// Output bytes from the voices' sum: 128 + sum, clamped to 0 ... 255. (Two saturating packs,
+// 32 to 16 bits signed and 16 to 8 bits unsigned, clamp exactly so.)
 void StoreMix(uint8_t* __restrict out, const int32_t* __restrict sum, int32_t n) {
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t mix = 128 + sum[i];
-    out[i] = static_cast<uint8_t>(mix < 0 ? 0 : (mix > 255 ? 255 : mix));
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i centre = _mm_set1_epi32(128);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + i)), centre);
+    const __m128i b = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + i + 4)), centre);
+    const __m128i c = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + i + 8)), centre);
+    const __m128i d = _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + i + 12)), centre);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+  }
+#endif
+  for (; i < n; ++i) out[i] = static_cast<uint8_t>(Clamp255(128 + sum[i]));
+}
+
+// Adds the effect's samples at its volume to the sum: (byte - 128) x volume div 128.
+void MixEffectInto(int32_t* __restrict sum, const uint8_t* __restrict effect, int32_t volume, int32_t n) {
+  if (volume > -(1 << 23) && volume < (1 << 23)) {
+    for (int32_t k = 0; k < n; ++k) sum[k] += (int32_t{effect[k]} - 128) * volume / 128;
+  } else {
+    for (int32_t k = 0; k < n; ++k) sum[k] += static_cast<int32_t>((int64_t{effect[k]} - 128) * volume / 128);
   }
 }
 
@@ -53,6 +75,27 @@ void BuildSwing(int32_t* __restrict table, const int8_t* __restrict sine, uint32
     table[i] = (x + ((x >> 31) & 255)) >> 8;  // truncating division by 256
   }
 }
+
+// ceil(2^32 / d) for d = 1 ... 255: floor(y * inverse / 2^32) is floor(y / d) for every
+// y < 2^17, so ceil(x / d) for 0 <= x < 65536 is one multiplication.
+struct TInverses {
+  uint64_t Of[256] = {};
+  constexpr TInverses() {
+    for (uint64_t d = 1; d < 256; ++d) Of[d] = ((uint64_t{1} << 32) + d - 1) / d;
+  }
+};
+constexpr TInverses Inverses;
+
+// ceil(x / d) for 0 <= x < 65536 and d >= 1 (an envelope speed).
+struct TCeilDiv {
+  explicit TCeilDiv(int32_t d) : D(d), Inverse(d > 0 && d < 256 ? Inverses.Of[d] : 0) {}
+  int32_t operator()(int32_t x) const {
+    if (Inverse == 0) return (x + D - 1) / D;  // speeds above 255 never come from a track
+    return static_cast<int32_t>((static_cast<uint64_t>(x + D - 1) * Inverse) >> 32);
+  }
+  int32_t D;
+  uint64_t Inverse;
+};
 
 // The level of wave byte s at amplitude amp: (s x amp) div 2048 - amp div 16.
 constexpr int32_t Level(int32_t s, int32_t amp) { return s * amp / 2048 - amp / 16; }
@@ -74,6 +117,47 @@ void SteadyRun(LevelAt levelAt, uint32_t step, uint32_t vibSpeed, const int32_t*
   }
   phaseRef = phase;
   vibPhaseRef = vibPhase;
+}
+
+// A voice whose increment slides or whose wave plays once, for the samples of one run.
+struct TVaryingVoice {
+  uint32_t Phase, VibPhase;
+  int32_t Inc;
+  uint32_t VibSpeed, VibDepth;
+  const int8_t* Sine;
+  int32_t Next, SlideTicks, SlideFromStep, SlideToStep;
+  const int32_t* Ticks;  // the clock at the start of each sample of the block
+};
+
+template <bool OneShot, class ByteAt>
+void VaryingRun(TVaryingVoice& voice, ByteAt byteAt, int32_t amp, int32_t* sum, int32_t from,
+                int32_t end) {
+  uint32_t phase = voice.Phase, vibPhase = voice.VibPhase;
+  int32_t inc = voice.Inc;
+  const bool slide = voice.SlideTicks > 0;
+  // to x (ticks - rest) + from x rest, kept to 32 bits, is to x ticks + (from - to) x rest.
+  const uint32_t base = static_cast<uint32_t>(voice.SlideToStep) * static_cast<uint32_t>(voice.SlideTicks);
+  const uint32_t delta = static_cast<uint32_t>(voice.SlideFromStep) - static_cast<uint32_t>(voice.SlideToStep);
+  const uint32_t next = static_cast<uint32_t>(voice.Next);
+  for (int32_t k = from; k < end; ++k) {
+    sum[k] += Level(byteAt(k, phase), amp);
+    if constexpr (OneShot) {
+      const int64_t signedPhase = static_cast<int32_t>(phase);
+      if (!(-2 * int64_t{inc} <= signedPhase && signedPhase < 0)) phase += static_cast<uint32_t>(inc);
+    } else {
+      phase += static_cast<uint32_t>(inc);
+    }
+    if (voice.VibSpeed != 0) {
+      const uint32_t product = static_cast<uint32_t>(voice.Sine[vibPhase >> 21]) *
+                               static_cast<uint32_t>(inc / 512) * voice.VibDepth;
+      phase += static_cast<uint32_t>(static_cast<int32_t>(product) / 256);
+      vibPhase += voice.VibSpeed;
+    }
+    if (slide) inc = static_cast<int32_t>(base + delta * (next - static_cast<uint32_t>(voice.Ticks[k])));
+  }
+  voice.Phase = phase;
+  voice.VibPhase = vibPhase;
+  voice.Inc = inc;
 }
 
 }  // namespace
@@ -483,7 +567,7 @@ int32_t TEnveloper::QuietSamples(int32_t limit) const {
     if (due <= 0) return 0;
     if (Tempo <= 0) continue;  // time stands still: the commands never come
     // The first sample k at whose start the clock has reached Next.
-    const int64_t k = (int64_t{120} * due - TickFrac + Tempo - 1) / Tempo;
+    const int64_t k = Tempo == 120 && TickFrac == 0 ? due : (int64_t{120} * due - TickFrac + Tempo - 1) / Tempo;
     quiet = std::min(quiet, k);
   }
   return static_cast<int32_t>(quiet);
@@ -500,7 +584,8 @@ void TEnveloper::RenderBlock(int32_t count) {
   // the last lap of the wave (what stays in it after the block).
   bool noiseHeard = false;
   for (int32_t v = 0; v < VoiceCount; ++v)
-    noiseHeard |= TrackData[v] && State[v] == VoicePlaying && WavePtr[v] == Waves[NoiseWave];
+    noiseHeard |= TrackData[v] && State[v] == VoicePlaying && WavePtr[v] == Waves[NoiseWave] &&
+                  SoundsWithin(v, count);
   const int32_t firstNoise = noiseHeard ? 0 : std::max(0, count - WaveSize);
   SkipNoise(firstNoise);
   for (int32_t k = firstNoise; k < count; ++k) noise[k] = NoiseByte();
@@ -510,11 +595,15 @@ void TEnveloper::RenderBlock(int32_t count) {
     if (SlideTicks[v] > 0 && !ticksReady) {
       // The clock at the start of each sample of the block.
       int32_t tick = Tick, frac = TickFrac;
-      for (int32_t k = 0; k < count; ++k) {
-        ticks[k] = tick;
-        frac += Tempo;
-        tick = AddWrap(tick, frac / 120);
-        frac %= 120;
+      if (Tempo == 120) {
+        for (int32_t k = 0; k < count; ++k) ticks[k] = AddWrap(tick, k);
+      } else {
+        for (int32_t k = 0; k < count; ++k) {
+          ticks[k] = tick;
+          frac += Tempo;
+          tick = AddWrap(tick, frac / 120);
+          frac %= 120;
+        }
       }
       ticksReady = true;
     }
@@ -524,8 +613,7 @@ void TEnveloper::RenderBlock(int32_t count) {
   const int32_t withEffect = EffectLeft > 0 ? std::min(EffectLeft, count) : 0;
   int32_t left = EffectLeft;
   const uint8_t* effect = EffectPtr;
-  for (int32_t k = 0; k < withEffect; ++k)
-    sum[k] += static_cast<int32_t>((int64_t{effect[k]} - 128) * EffectVolume / 128);
+  MixEffectInto(sum, effect, EffectVolume, withEffect);
   if (withEffect > 0) {
     left -= withEffect;
     effect += withEffect;
@@ -547,6 +635,16 @@ void TEnveloper::RenderBlock(int32_t count) {
   TickFrac = static_cast<int32_t>(frac % 120);
 }
 
+bool TEnveloper::SoundsWithin(int32_t v, int32_t count) const {
+  if (Silent[v] || Volume[v] == 0) return false;
+  // The envelope steps the voice passes in `count` samples (it never goes past 65535).
+  const int32_t first = EnvPos[v] >> 11;
+  const int32_t last = std::min<int64_t>(65535, EnvPos[v] + int64_t{count} * EnvSpeed[v]) >> 11;
+  for (int32_t step = first; step <= last; ++step)
+    if (Envelopes[Envelope[v]][step] != 0) return true;
+  return false;
+}
+
 void TEnveloper::MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t* noise,
                           const int32_t* ticks) {
   const uint8_t* const wave = WavePtr[v];
@@ -563,17 +661,33 @@ void TEnveloper::MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t*
   uint32_t vibPhase = VibPhase[v];
   int32_t inc = Increment[v];
   int32_t envPos = EnvPos[v];
-  // The noise byte at index i as the voice sees it at sample k of the block: written at the
-  // latest earlier sample of the block that wrote index i, or as it was before the block.
-  auto noiseAt = [&](int32_t k, uint32_t i) -> int32_t {
-    const int32_t j = k - 1 - static_cast<int32_t>((static_cast<uint32_t>(NoisePos + k - 1) - i) & 31u);
-    return j >= 0 ? noise[j] : Waves[NoiseWave][i];
+  // The noise wave as the voice sees it from sample `from` of the block on: as it was before the
+  // block with the bytes of the earlier samples written in; each call reads the byte the voice
+  // plays at sample k and then writes that sample's noise byte.
+  struct TNoiseView {
+    uint8_t Wave[WaveSize];
+    int32_t Pos;
+    const uint8_t* Bytes;
+    int32_t At(int32_t k, uint32_t i) {
+      const int32_t b = Wave[i];
+      Wave[(Pos + k) & (WaveSize - 1)] = Bytes[k];
+      return b;
+    }
   };
+  auto noiseFrom = [&](int32_t from) {
+    TNoiseView view;
+    std::memcpy(view.Wave, Waves[NoiseWave], WaveSize);
+    view.Pos = NoisePos;
+    view.Bytes = noise;
+    for (int32_t j = std::max(0, from - WaveSize); j < from; ++j) view.Wave[(NoisePos + j) & (WaveSize - 1)] = noise[j];
+    return view;
+  };
+  const TCeilDiv stepsAt(envSpeed);
   for (int32_t k = 0; k < count;) {
     // A run of samples at one envelope step, so at one level.
     const int32_t step = envPos >> 11;
     int32_t run = count - k;
-    if (envSpeed > 0 && step < 31) run = std::min(run, (((step + 1) << 11) - envPos + envSpeed - 1) / envSpeed);
+    if (envSpeed > 0 && step < 31) run = std::min(run, stepsAt(((step + 1) << 11) - envPos));
     const int32_t amp = levels[step] * volume;
     const int32_t end = k + run;
     if (amp <= 0) {
@@ -601,7 +715,8 @@ void TEnveloper::MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t*
       };
       if (isNoise) {
         const int32_t first = k;
-        run([&](int32_t j, uint32_t p) { return Level(noiseAt(first + j, p >> 27), amp); });
+        TNoiseView view = noiseFrom(first);
+        run([&](int32_t j, uint32_t p) { return Level(view.At(first + j, p >> 27), amp); });
       } else if (shift == 27 && end - k >= 32) {
         int32_t levels32[WaveSize];
         for (int32_t i = 0; i < WaveSize; ++i) levels32[i] = Level(wave[i], amp);
@@ -611,26 +726,29 @@ void TEnveloper::MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t*
       }
       k = end;
     } else {
-      for (; k < end; ++k) {
-        const int32_t s = isNoise ? noiseAt(k, phase >> shift) : wave[phase >> shift];
-        sum[k] += s * amp / 2048 - amp / 16;
-        if (oneShot) {
-          const int64_t signedPhase = static_cast<int32_t>(phase);
-          if (!(-2 * int64_t{inc} <= signedPhase && signedPhase < 0)) phase += static_cast<uint32_t>(inc);
-        } else {
-          phase += static_cast<uint32_t>(inc);
-        }
-        if (vibSpeed != 0) {
-          const uint32_t product = static_cast<uint32_t>(SineTable[vibPhase >> 21]) *
-                                   static_cast<uint32_t>(inc / 512) * vibDepth;
-          phase += static_cast<uint32_t>(static_cast<int32_t>(product) / 256);
-          vibPhase += vibSpeed;
-        }
-        if (slide) inc = SlideIncrement(v, ticks[k]);
-      }
+      // A slide or a wave played once: the increment or the phase rule changes per sample.
+      TVaryingVoice voice{phase, vibPhase, inc, vibSpeed, vibDepth, SineTable, Next[v], SlideTicks[v],
+                          SlideFromStep[v], SlideToStep[v], ticks};
+      auto run = [&](auto byteAt) {
+        const int32_t from = k;
+        if (oneShot)
+          VaryingRun<true>(voice, byteAt, amp, sum, from, end);
+        else
+          VaryingRun<false>(voice, byteAt, amp, sum, from, end);
+      };
+      if (isNoise) {
+        TNoiseView view = noiseFrom(k);
+        run([&](int32_t j, uint32_t p) { return view.At(j, p >> 27); });
+      } else
+        run([&](int32_t, uint32_t p) { return int32_t{wave[p >> shift]}; });
+      phase = voice.Phase;
+      vibPhase = voice.VibPhase;
+      inc = voice.Inc;
     }
     k = end;
-    if (envSpeed > 0) envPos += std::min(run, (65535 - envPos) / envSpeed) * envSpeed;
+    // Below the last step every add is taken; on it the position holds once 65535 is near.
+    if (envSpeed > 0)
+      envPos += (step < 31 ? run : std::min(run, (65535 - envPos) / envSpeed)) * envSpeed;
   }
   Phase[v] = phase;
   VibPhase[v] = vibPhase;
@@ -641,7 +759,9 @@ void TEnveloper::MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t*
 void TEnveloper::MixEffect(const uint8_t* samples, int32_t volume, int32_t count) {
   EffectPtr = samples;
   EffectLeft = samples ? count : 0;
-  EffectVolume = volume;
+  // Beyond 2^23 every sample off the centre line clips whatever the voices play, so the limit
+  // changes no output and keeps every sum within 32 bits.
+  EffectVolume = std::clamp(volume, -(1 << 23), 1 << 23);
   if (EffectLeft <= 0) return;
   const int32_t length = BufferLength;
   int32_t p = static_cast<int32_t>((int64_t{PollPosition()} + Delay % length + length) % length);
@@ -651,7 +771,7 @@ void TEnveloper::MixEffect(const uint8_t* samples, int32_t volume, int32_t count
         Clamp255(Buffer[p] + static_cast<int32_t>((int64_t{*EffectPtr} - 128) * EffectVolume / 128)));
     if (--EffectLeft <= 0) break;
     ++EffectPtr;
-    p = (p + 1) % length;
+    if (++p == length) p = 0;
     if (p == stop) break;
   }
 }

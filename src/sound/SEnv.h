@@ -112,6 +112,8 @@ class TEnveloper : public TSoundGenerator {
   void RenderBlock(int32_t count);
   void MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t* noise, const int32_t* ticks);
   int32_t SlideIncrement(int32_t v, int32_t tick) const;
+  // Whether voice v can be heard at all in the next `count` samples (its level is not 0).
+  bool SoundsWithin(int32_t v, int32_t count) const;
   void RunCommands(int32_t v);
   void EndTrack(int32_t v);
   uint8_t NoiseByte();
