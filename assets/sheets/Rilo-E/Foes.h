@@ -273,11 +273,26 @@ inline void Bird(Canvas& c, bool wingsUp) {
     s.Polygon({{19, 12}, {31, 7}, {27.5, 11.5}, {31.5, 14}, {27, 15.5}, {30, 19}, {19, 16}}, wing.Base);
     s.Polygon({{21, 13}, {28.5, 10.5}, {26, 13.5}, {28.5, 16.5}, {21, 15}}, wing.Lit);
   });
-  // Far wing.
-  if (wingsUp)
-    InkedPolygon(c, {{13, 10}, {18, 0.5}, {22, 1.5}, {18, 10}}, wing.Dark);
-  else
-    InkedPolygon(c, {{13, 14}, {20, 22}, {23, 21.5}, {18, 13}}, wing.Dark);
+  // A wing: a blade with three feather fingers; up: pointing up, down: beating down.
+  auto wingAt = [&](double dx, bool up, bool far) {
+    auto P = [&](std::vector<Point> pts) {
+      for (auto& p : pts) p = {p.X + dx, up ? p.Y : 25.5 - p.Y};
+      return pts;
+    };
+    InkedShape(c, [&](Canvas& s) {
+      s.Polygon(P({{12, 12}, {11, 6}, {13, 0.5}, {15, 3.5}, {17, 1}, {18, 5}, {20.5, 3}, {20, 8}, {22.5, 6.5}, {19, 12.5}}),
+                far ? wing.Dark : wing.Base);
+      if (far) return;
+      s.Polygon(P({{12, 12}, {11, 6}, {13, 0.5}, {14.2, 3}, {13.8, 8}, {14.8, 12}}), wing.Lit);
+      for (auto l : {std::pair<Point, Point>{{15, 4}, {15.5, 10}}, {{18, 5.5}, {17.5, 10.5}}, {{20, 8.5}, {19, 11.5}}}) {
+        auto q = P({l.first, l.second});
+        s.Line(static_cast<int>(q[0].X), static_cast<int>(q[0].Y), static_cast<int>(q[1].X), static_cast<int>(q[1].Y),
+               wing.Dark);
+      }
+    });
+  };
+  // Far wing, a darker echo of the near one.
+  wingAt(4, wingsUp, true);
   // Body and head.
   InkedShape(c, [&](Canvas& s) {
     BallFill(s, 15.5, 13, 7, 4.8, body);
@@ -288,15 +303,7 @@ inline void Bird(Canvas& c, bool wingsUp) {
   Eye(c, 7, 8.8, 1.5, -0.5, 0);
   c.Line(5, 6, 8, 7, Ink);  // a fierce brow
   // Near wing.
-  InkedShape(c, [&](Canvas& s) {
-    if (wingsUp) {
-      s.Polygon({{11, 12}, {13, 2}, {17, 0.5}, {21, 3}, {18, 13}}, wing.Base);
-      s.Polygon({{13.5, 11}, {15, 4}, {18, 3}, {17, 11}}, wing.Lit);
-    } else {
-      s.Polygon({{11, 13}, {13, 22}, {17, 23.5}, {20, 21}, {18, 13}}, wing.Base);
-      s.Polygon({{13.5, 14}, {15, 20.5}, {17.5, 21}, {17, 14}}, wing.Lit);
-    }
-  });
+  wingAt(0, wingsUp, false);
 }
 
 // ---- vine segment (stage 3): a thorny stem that joins itself above and below ---------------
