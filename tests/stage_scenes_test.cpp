@@ -186,7 +186,7 @@ std::vector<TMove*> OfClass(const char* name) {
 
 }  // namespace
 
-TEST_F(SceneTest, DISABLED_EveryStagePlacesItsTenMidBosses576PixelsApart) {
+TEST_F(SceneTest, EveryStagePlacesItsTenMidBosses576PixelsApart) {
   Game.Steps(120);
   Press('Z');
   ASSERT_EQ(Stage, 1);
@@ -337,6 +337,7 @@ TEST_F(SceneTest, TheBossIsNotCalledWhileAnyEnemyLives) {
   StartFromTitle();
   auto* stage = Scene<TStage1>();
   ASSERT_NE(stage, nullptr);
+  ClearField(Game);
   // No mid-boss, but one enemy somewhere in the world.
   auto* straggler = new TEnemy(Jiki->X + 3000, -300, 0, 0, false);
   straggler->OutKill = false;
@@ -392,6 +393,7 @@ class SpawnTest : public SceneTest {
     Up('0' + stage);
     Press('Z');
     EXPECT_EQ(Stage, stage);
+    ClearField(Game);  // the stage's own mid-bosses give way to the stand-ins
     for (int i = 0; i < midBosses; ++i) StandIn();
     std::vector<Spawn> spawns;
     for (int i = 0; i < steps; ++i) {

@@ -206,8 +206,8 @@ void TStage::Move() {
 
 TStage1::TStage1() : TStage(60) {
   Begin(1, "Stage1.vbm", PatM1);
-  // The ten rain clouds, 576 pixels apart; placed here once the mid-boss unit provides them:
-  //   for (int32_t i = 0; i < 10; ++i) Moves->Add(new TCloud(Jiki->X + 576 * (i + 1), 30));
+  // The ten rain clouds, 576 pixels apart.
+  for (int32_t i = 0; i < 10; ++i) Moves->Add(new TCloud(Jiki->X + 576 * (i + 1), 30));
   ShowLabels("stage 1", "rainfall hill");
   Jiki->Power = 2000;
 }
@@ -245,9 +245,9 @@ void TStage1::VisitFields(TFieldVisitor& v) const {
 
 TStage2::TStage2() : TStage(70) {
   Begin(2, "Stage2.vbm", PatM2);
-  // The ten volcanoes, 576 pixels apart; placed here once the mid-boss unit provides them:
-  //   for (int32_t i = 0; i < 10; ++i)
-  //     Moves->Add(new TVolcano(FloorDiv(Jiki->X, 192) * 192 + 480 + 576 * i, 30));
+  // The ten volcanoes, 576 pixels apart.
+  for (int32_t i = 0; i < 10; ++i)
+    Moves->Add(new TVolcano(FloorDiv(Jiki->X, 192) * 192 + 480 + 576 * i, 30));
   ShowLabels("stage 2", "volcano fireworks");
 }
 
@@ -264,9 +264,8 @@ void TStage2::CallBoss() { Moves->Add(new TBoss2()); }
 
 TStage3::TStage3() : TStage(40) {
   Begin(3, "Stage3.vbm", PatM3);
-  // The ten creeping flowers, 576 pixels apart; placed here once the mid-boss unit provides
-  // them:
-  //   for (int32_t i = 0; i < 10; ++i) Moves->Add(new TFlower(Jiki->X + 576 * (i + 1), 100));
+  // The ten creeping flowers, 576 pixels apart.
+  for (int32_t i = 0; i < 10; ++i) Moves->Add(new TFlower(Jiki->X + 576 * (i + 1), 100));
   ShowLabels("stage 3", "bio jungle");
   VineWait = 0;
 }
@@ -316,14 +315,15 @@ void TStage3::VisitFields(TFieldVisitor& v) const {
 
 TStage4::TStage4() : TStage(100) {
   Begin(4, "Stage4.vbm", PatM4);
-  // Piston walkers and pendulums by turns, none while DrainKey is held; placed here once the
-  // mid-boss unit provides them:
-  //   if (!DrainKey)
-  //     for (int32_t i = 0; i < 10; ++i) {
-  //       const int32_t x = FloorDiv(Jiki->X, 192) * 192 + 576 * (i + 1) + 96;
-  //       if (i % 2 == 0) Moves->Add(new TKachung(x, 12));
-  //       else Moves->Add(new TSwing(x));
-  //     }
+  // Piston walkers and pendulums by turns, none while DrainKey is held.
+  if (!DrainKey)
+    for (int32_t i = 0; i < 10; ++i) {
+      const int32_t x = FloorDiv(Jiki->X, 192) * 192 + 576 * (i + 1) + 96;
+      if (i % 2 == 0)
+        Moves->Add(new TKachung(x, 12));
+      else
+        Moves->Add(new TSwing(x));
+    }
   ShowLabels("stage 4", "capsule fortress");
   Jiki->Power = 2000;
 }
