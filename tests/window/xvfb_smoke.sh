@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The real window under Xvfb: it opens with its caption and client area, takes keys (F12 saves a
-# screenshot, Return pauses, Q quits), and pauses when it loses the focus.
+# The real window under Xvfb with a window manager: it opens with its caption and a
+# whole-number scale of its client area, takes keys (F11 toggles fullscreen, F12 saves a
+# screenshot, Q quits), and pauses when it loses the focus.
 # Usage: xvfb_smoke.sh GAME_DIR
 set -euo pipefail
 game_dir=$1
 work=$(mktemp -d)
-trap 'kill $xvfb_pid $other_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $xvfb_pid $wm_pid $other_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 for f in "$game_dir"/*.bmp "$game_dir"/*.wav "$game_dir"/*.vbm "$game_dir"/*.wdt; do ln -s "$f" "$work/"; done
 
 display=:$((90 + RANDOM % 400))
@@ -14,6 +15,9 @@ xvfb_pid=$!
 other_pid=
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 0.5
 
 cd "$work"
 "$game_dir/rilo" --record play.txt >game.log 2>&1 &
@@ -31,6 +35,15 @@ sleep 1
 read -r w h < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {split($2, s, "x"); print s[1], s[2]}')
 [ $((w % 512)) -eq 0 ] && [ $((h % 466)) -eq 0 ] && [ $((w / 512)) -eq $((h / 466)) ] ||
   { echo "client area $w x $h is not a whole-number scale of 512 x 466"; exit 1; }
+
+geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
+windowed=$(geometry)
+xdotool windowfocus --sync "$window" key F11
+sleep 1
+[ "$(geometry)" = "1280x1024" ] || { echo "F11 gave $(geometry), not the whole screen"; exit 1; }
+xdotool key F11
+sleep 1
+[ "$(geometry)" = "$windowed" ] || { echo "F11 again gave $(geometry), not $windowed"; exit 1; }
 
 xdotool windowfocus --sync "$window" key F12
 for _ in $(seq 50); do [ -f rilo-0001.png ] && break; sleep 0.1; done
