@@ -136,6 +136,7 @@ TEST_F(SceneTest, TitleIgnoresTheShotKeyForItsFirstHundredStepsThenStartsStage1)
   EXPECT_EQ(PatMap, PatM1);
   EXPECT_GE(MapFader->RevealStep, 0);
   EXPECT_TRUE(All<TTitle>().empty());
+  EXPECT_EQ(All<TMidBos>().size(), 10u);
   // The title's texts are gone, the zone labels come in from both sides.
   for (TLetter* l : All<TLetter>()) EXPECT_TRUE(l->Text != "press z button" && l->Text != "2026 rilo team");
   TZoneL* number = Label("stage 1");
