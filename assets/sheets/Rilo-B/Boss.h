@@ -189,43 +189,54 @@ inline void Bead(Canvas& c) {
   c.Set(12, 11, leaf.Dark);
 }
 
-// The piston walker's body: a wheeled engine with the piston shaft opening on top (the column
-// of links rises from it and hangs through it), a lamp-eye to the left.
+// The piston walker's body. It runs inside the top row of the ground (its centre 12 below the
+// surface, so the surface crosses the pattern's row 4): the piston housing and a hazard collar
+// stand out at the surface, the chassis with its wheels lies darker in the rail slot below.
+// The column of links rises from the housing and hangs through it; a lamp-eye looks left.
 inline void Walker(Canvas& c) {
-  // Wheels.
+  const Ramp deep{Col(0, 1, 1), Col(1, 2, 1), Col(2, 3, 2), Col(3, 4, 2)};
+  // The slot: a dark channel the chassis runs in, with its rail.
+  c.Rect(1, 8, 46, 24, Ink);
+  c.Rect(2, 8, 44, 23, Col(0, 0, 1));
+  c.HLine(2, 45, 30, Steel.Base);
+  c.HLine(2, 45, 29, Steel.Lit);
+  // Wheels on the rail.
   for (double wx : {9.0, 24.0, 39.0}) {
-    c.Disc(wx, 26.5, 5.4, Ink);
-    BallFill(c, wx, 26.5, 4.4, 4.4, Steel);
-    c.Disc(wx, 26.5, 1.6, Steel.Dark);
-    c.Set(static_cast<int>(wx) - 1, 25, Steel.Hi);
+    c.Disc(wx, 24.5, 5, Ink);
+    BallFill(c, wx, 24.5, 4, 4, {Col(1, 1, 1), Col(2, 2, 1), Col(4, 4, 2), Col(5, 5, 3)});
+    c.Disc(wx, 24.5, 1.4, Ink);
   }
-  // Body block with a hazard band.
+  // Chassis in the slot.
   InkedShape(c, [&](Canvas& s) {
-    s.Polygon({{2, 23}, {4, 11}, {10, 7}, {38, 7}, {44, 11}, {46, 23}}, Plum.Base);
-    VerticalShade(s, Plum.Base, Plum);
-    for (int x = 3; x < 46; ++x)
-      for (int y = 18; y <= 21; ++y)
-        if (s.Get(x, y) != Clear) s.Set(x, y, ((x + y) / 3) % 2 ? Col(7, 7, 0) : Ink);
+    s.Polygon({{4, 21}, {5, 9}, {43, 9}, {44, 21}}, deep.Base);
+    VerticalShade(s, deep.Base, deep);
+    for (int x = 8; x < 42; x += 6) s.Set(x, 12, deep.Hi);
+    for (int y = 12; y <= 18; y += 2) s.HLine(35, 41, y, deep.Dark);
+  });
+  // Lamp-eye to the left.
+  c.Disc(10, 15, 3.2, Ink);
+  c.Disc(10, 15, 2.2, Glow.Base);
+  c.Set(9, 14, White);
+  // The collar at the surface, with hazard stripes.
+  InkedShape(c, [&](Canvas& s) {
+    s.Polygon({{3, 8}, {7, 3.5}, {41, 3.5}, {45, 8}}, Plum.Base);
+    for (int x = 0; x < 48; ++x)
+      for (int y = 3; y <= 7; ++y)
+        if (s.Get(x, y) != Clear) s.Set(x, y, y == 3 ? Plum.Hi : ((x + y) / 3) % 2 ? Col(7, 7, 0) : Ink);
   });
   // The piston housing in the middle, open at the top.
   InkedShape(c, [&](Canvas& s) {
-    s.Rect(16, 2, 16, 13, Steel.Base);
-    for (int y = 2; y < 15; ++y) {
+    s.Rect(16, 1, 16, 8, Steel.Base);
+    for (int y = 1; y < 9; ++y) {
       s.Set(16, y, Steel.Lit);
       s.Set(17, y, Steel.Lit);
       s.Set(30, y, Steel.Dark);
       s.Set(31, y, Steel.Dark);
     }
-    s.Rect(14, 1, 20, 3, Steel.Lit);
+    s.Rect(14, 0, 20, 2, Steel.Lit);
   });
-  c.Rect(18, 1, 12, 2, Ink);
-  c.HLine(19, 28, 2, Steel.Dark);
-  // Lamp-eye to the left.
-  c.Disc(8, 13, 3.4, Ink);
-  c.Disc(8, 13, 2.4, Glow.Base);
-  c.Set(7, 12, White);
-  // Vent on the right.
-  for (int y = 10; y <= 15; y += 2) c.HLine(36, 41, y, Plum.Dark);
+  c.Rect(18, 0, 12, 2, Ink);
+  c.HLine(19, 28, 1, Steel.Dark);
 }
 
 // The rotating head: a steel pod with one red eye and a gun barrel; frame k is turned by
