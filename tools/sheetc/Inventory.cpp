@@ -75,7 +75,7 @@ std::vector<SheetSpec> MakeInventory() {
   Add(b, 1, 86, 56);    // 3 ink load
   Add(b, 1, 8, 12);     // 4 ink drop
   Add(b, 8, 32, 32);    // 5 … 12 rotating head
-  Add(b, 2, 48, 40);    // 13, 14 claw
+  Add(b, 2, 48, 88);    // 13, 14 claw (its hip right under the craft, its toes on the floor)
   Add(b, 1, 64, 48);    // 15 tail
   Add(b, 2, 96, 16);    // 16, 17 boss propeller still / spinning
   all.push_back(b);

@@ -1,3 +1,3 @@
 #include "Boss.h"
 
-SHEETC_PATTERN(48, 40) { boss::Claw(c, 1); }
+SHEETC_PATTERN(48, 88) { boss::Claw(c, 1); }

@@ -5,9 +5,9 @@
 //     the hull, and both sink by up to 11 pixels as the ink is poured; drops leave at +50;
 //   the stage 2 vines hang from (−40, +20) and (+40, +20): two ports in the hull's underside;
 //   the stage 3 cells ride behind the craft up to 30 above its centre: over the open deck;
-//   the stage 4 boss's claw at (−19, +68), its tail at (+75, +18) and its docked propeller at
-//     (0, −60): the claw and the propeller float apart from the body, each facing a glowing
-//     socket on it, like the hero's propeller that flies off and comes back.
+//   the stage 4 boss's claw at (−19, +68), 88 tall so its hip meets the hull's underside; its
+//     tail at (+75, +18), behind the stern; its docked propeller at (0, −60), hovering over
+//     the deck's mast like the hero's propeller, which also flies off and comes back.
 #pragma once
 
 #include "Art.h"
@@ -127,13 +127,12 @@ inline void Craft(Canvas& c) {
     c.Polygon({{ex - 4, 15.5}, {ex + 4, 17.5}, {ex + 3.5, 20}, {ex - 3.5, 20}}, Ink);
     c.Polygon({{ex - 2.8, 16.8}, {ex + 2.8, 18.2}, {ex + 2.4, 19.2}, {ex - 2.4, 19.2}}, Col(7, 7, 1));
   }
-  // Ports in the underside: the vines' roots (±40, +20) and the claw's socket (−19, +22).
+  // Ports in the underside: the vines' roots (±40, +20); the claw's hip hangs between them.
   for (double px : {16.0, 96.0}) {
     c.Rect(static_cast<int>(px) - 5, 42, 11, 5, Ink);
     c.Rect(static_cast<int>(px) - 4, 43, 9, 3, Steel.Dark);
     c.HLine(static_cast<int>(px) - 3, static_cast<int>(px) + 3, 44, Glow.Dark);
   }
-  Socket(c, 37, 46, 5, 1.4);
 }
 
 // The ink load hanging through the craft: a glossy dome over the deck and a sack with a nozzle
@@ -272,37 +271,56 @@ inline void Head(Canvas& c, int frame) {
     }
 }
 
-// The claw: the stage 4 boss's legs under a hip pod with a socket facing the body. Stance 0
-// stands tall (feet on row 39), stance 1 crouches (feet on row 28: the boss then stands 10 lower).
+// The claw: the stage 4 boss's legs, 48 × 88, hung from a hip block whose top row lies right
+// under the craft's hull (the claw's centre is 19 ahead of and 68 below the body's). Bird legs
+// of steel: the thigh runs back to a red knee, the shin forward to the ankle, gold talons point
+// left. Stance 0 stands tall, the toes on row 61 (the boss's centre at 266 puts them on the
+// floor at 352); stance 1 crouches, toes on row 51 (the boss then stands 10 lower, at 276).
 inline void Claw(Canvas& c, int stance) {
   bool tall = stance == 0;
-  double foot = tall ? 37 : 26;
-  // Two legs: thigh down to a knee, shin down to the foot; the far one darker.
-  for (int leg = 0; leg < 2; ++leg) {
-    double hx = leg ? 30 : 18, fx = leg ? 34 : 12;
-    double kx = leg ? (tall ? 35 : 41) : (tall ? 13 : 6), ky = tall ? 17 : 13;
-    const Ramp& r = leg ? Steel : Steel;
+  double toe = tall ? 61 : 51;
+  Point knee = tall ? Point{35, 29} : Point{40, 24};
+  Point ankle = tall ? Point{24, 53} : Point{27, 43};
+  for (int leg = 1; leg >= 0; --leg) {  // the far leg first, darker and a little behind
+    double dx = leg ? 10 : 0;
+    const Ramp r = leg ? Ramp{Col(0, 0, 0), Col(1, 1, 1), Col(2, 2, 1), Col(4, 4, 2)} : Steel;
+    Point hip{18 + dx, 7}, k{knee.X + dx, knee.Y}, an{ankle.X + dx, ankle.Y};
     InkedShape(c, [&](Canvas& s) {
-      s.Stroke({{hx, 7}, {kx, ky}}, 2.6, leg ? r.Dark : r.Base);
-      s.Stroke({{kx, ky}, {fx, foot - 3}}, 2.0, leg ? r.Dark : r.Base);
-      s.Disc(kx, ky, 3.2, Red.Base);
-      s.Disc(kx - 0.8, ky - 0.8, 1.4, Red.Lit);
+      s.Stroke({hip, k}, 3.2, r.Base);
+      s.Stroke({k, an}, 2.4, r.Base);
+      s.Line(static_cast<int>(hip.X) - 1, static_cast<int>(hip.Y), static_cast<int>(k.X) - 2,
+             static_cast<int>(k.Y) - 1, r.Lit);
+      s.Line(static_cast<int>(k.X) - 1, static_cast<int>(k.Y) + 1, static_cast<int>(an.X) - 1,
+             static_cast<int>(an.Y), r.Lit);
+      // A piston along the shin.
+      s.Line(static_cast<int>(k.X) + 2, static_cast<int>(k.Y) + 2, static_cast<int>(an.X) + 2,
+             static_cast<int>(an.Y) - 3, r.Dark);
     });
-    // Talons: three curved toes, the front one longest (toward the left).
     InkedShape(c, [&](Canvas& s) {
-      s.Disc(fx, foot - 2.5, 3.2, Gold.Base);
-      s.Stroke({{fx, foot - 2}, {fx - 6, foot - 0.5}, {fx - 9, foot + 1.5}}, 1.3, Gold.Base);
-      s.Stroke({{fx, foot - 2}, {fx - 1, foot + 1.5}}, 1.3, Gold.Base);
-      s.Stroke({{fx, foot - 2}, {fx + 5, foot}, {fx + 7, foot + 1.5}}, 1.2, Gold.Dark);
-      s.Set(static_cast<int>(fx) - 1, static_cast<int>(foot) - 4, Gold.Hi);
+      const Ramp& jr = leg ? Ramp{Red.Dark, Red.Dark, Red.Base, Red.Lit} : Red;
+      BallFill(s, k.X, k.Y, 3.6, 3.6, jr);
+      BallFill(s, an.X, an.Y, 2.6, 2.6, jr);
+    });
+    // Talons: three toes forward (left) and a spur back, resting on the toe row.
+    const Ramp g = leg ? Ramp{Gold.Dark, Gold.Dark, Gold.Base, Gold.Lit} : Gold;
+    InkedShape(c, [&](Canvas& s) {
+      s.Stroke({an, {an.X - 1, toe - 4}}, 1.8, g.Base);
+      s.Disc(an.X - 1, toe - 3.5, 2.6, g.Base);
+      s.Stroke({{an.X - 2, toe - 3}, {an.X - 9, toe - 1.5}, {an.X - 14, toe - 1}, {an.X - 16, toe - 2.5}}, 1.3, g.Base);
+      s.Stroke({{an.X - 1, toe - 2}, {an.X - 6, toe - 0.5}, {an.X - 9, toe - 1}}, 1.2, g.Lit);
+      s.Stroke({{an.X, toe - 3}, {an.X + 6, toe - 1}, {an.X + 8, toe - 2.5}}, 1.2, g.Dark);
+      s.Set(static_cast<int>(an.X) - 3, static_cast<int>(toe) - 5, g.Hi);
     });
   }
-  // Hip pod.
+  // The hip block under the hull.
   InkedShape(c, [&](Canvas& s) {
-    s.Ellipse(24, 6, 13, 5.5, Plum.Base);
+    s.Polygon({{9, 1}, {39, 1}, {36, 10}, {12, 10}}, Plum.Base);
     VerticalShade(s, Plum.Base, Plum);
+    s.Disc(21, 6, 2.4, Red.Base);
+    s.Disc(27, 6, 2.4, Red.Dark);
   });
-  Socket(c, 24, 1.8, 4.5, 1.2);
+  for (int x = 0; x < 48; ++x)
+    if (c.Get(x, 0) == Ink) c.Set(x, 0, Clear);  // flush against the hull
 }
 
 // The tail: armoured segments from under the craft's stern, sweeping back and curling up to
