@@ -338,8 +338,7 @@ inline void Tail(Canvas& c) {
     Point p = at(k / (n - 1.0) * 0.93);
     double r = 7.8 - k * 0.55;
     Ball(c, p.X, p.Y, r, r, k % 2 ? Plum : Steel);
-    Point q = at(k / (n - 1.0) * 0.93 + 0.02);
-    c.Disc(p.X + (q.Y - p.Y) * 0.0, p.Y + r * 0.55, 0.9, Red.Base);
+    c.Disc(p.X, p.Y + r * 0.55, 0.9, Red.Base);  // a red warning light under each segment
   }
   // The sting, pointing up and forward.
   Point tip = at(0.93);

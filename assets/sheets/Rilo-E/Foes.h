@@ -227,13 +227,12 @@ inline void MonkeyTumble(Canvas& c, bool upsideDown) {
   auto P = [&](double dx, double dy) { return Turn({cx + dx, cy + dy}, cx, cy, a); };
   // Flames behind.
   const Pixel fireOut = Col(1, 7, 0), fireMid = Col(4, 7, 0), fireIn = Col(7, 7, 1);
+  Canvas f(c.W(), c.H());
   auto flame = [&](double x, double base, double h, double w, Pixel p) {
-    c.Polygon({{x - w, base}, {x - w * 0.4, base - h * 0.6}, {x + w * 0.2, base - h},
+    f.Polygon({{x - w, base}, {x - w * 0.4, base - h * 0.6}, {x + w * 0.2, base - h},
                {x + w * 0.5, base - h * 0.45}, {x + w, base}},
               p);
   };
-  Canvas f(c.W(), c.H());
-  std::swap(f, c);
   flame(9, 16, 12, 4.5, fireOut);
   flame(17, 12, 12, 5.5, fireOut);
   flame(24, 15, 10, 4, fireOut);
@@ -241,7 +240,6 @@ inline void MonkeyTumble(Canvas& c, bool upsideDown) {
   flame(17, 12, 8.5, 3.4, fireMid);
   flame(23.5, 14, 6.5, 2.4, fireMid);
   flame(17, 12, 4.5, 1.6, fireIn);
-  std::swap(f, c);
   Inked(c, f);
   // Tail wrapped round the ball.
   {

@@ -109,18 +109,6 @@ inline void InkedStroke(Canvas& c, const std::vector<Point>& pts, double r, Pixe
   InkedShape(c, [&](Canvas& s) { s.Stroke(pts, r, fill); });
 }
 
-// The rim alone: every transparent pixel next to an opaque one becomes ink.
-inline void Rim(Canvas& c) { c.Outline(Ink); }
-
-// Replaces every opaque pixel of `c` that is not ink with the colour `f` gives it.
-inline void Repaint(Canvas& c, const std::function<Pixel(int, int, Pixel)>& f) {
-  for (int y = 0; y < c.H(); ++y)
-    for (int x = 0; x < c.W(); ++x) {
-      Pixel p = c.Get(x, y);
-      if (p != Clear) c.Set(x, y, f(x, y, p));
-    }
-}
-
 // A point turned by angle a (radians, clockwise on screen) about (cx, cy).
 inline Point Turn(Point p, double cx, double cy, double a) {
   double s = std::sin(a), k = std::cos(a);
@@ -139,16 +127,6 @@ inline void Eye(Canvas& c, double cx, double cy, double r, double lx, double ly,
   Blob(c, cx, cy, r, r, White);
   double pr = std::max(0.8, r * 0.55);
   c.Ellipse(cx + lx * (r - pr), cy + ly * (r - pr), pr, pr, pupil);
-}
-
-// Draws c's pixels lighter or darker by the given level steps where `where` holds.
-inline void ShadeWhere(Canvas& c, int dg, int dr, int db,
-                       const std::function<bool(int, int)>& where) {
-  for (int y = 0; y < c.H(); ++y)
-    for (int x = 0; x < c.W(); ++x) {
-      Pixel p = c.Get(x, y);
-      if (p != Clear && p != Ink && where(x, y)) c.Set(x, y, Shade(p, dg, dr, db));
-    }
 }
 
 }  // namespace art
