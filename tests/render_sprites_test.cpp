@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "render/SSprPnt.h"
 #include "support/Bmp.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -34,7 +35,11 @@ const Rgb Blue{0, 0, 255};       // index 3
 const Rgb Navy{0, 0, 128};       // index 2
 const Rgb Olive{128, 64, 192};   // index 83
 
-std::string TempPath(const std::string& name) { return testing::TempDir() + "render_" + name; }
+// A folder of this test program's own, so parallel test programs never share a file.
+std::string TempPath(const std::string& name) {
+  static const TempDir dir;
+  return dir.Path() + "/" + name;
+}
 
 // A control with the game's surface: 512 x 384 shown, 768 x 448 in all, view at (128, 32).
 // The map is freed so that only sprites draw.
