@@ -160,8 +160,8 @@ inline void Squid(Canvas& c, bool open) {
 // ---- monkey (stage 2): walking upright, or curled up burning --------------------------------
 
 struct MonkeyColours {
-  Ramp Fur{Col(1, 4, 0), Col(2, 5, 1), Col(3, 6, 1), Col(5, 7, 2)};
-  Pixel Face = Col(6, 7, 2), FaceShade = Col(4, 6, 1);
+  Ramp Fur{Col(1, 4, 0), Col(3, 6, 0), Col(4, 7, 1), Col(6, 7, 2)};
+  Pixel Face = Col(7, 7, 2), FaceShade = Col(5, 7, 1);
 };
 
 inline void MonkeyHead(Canvas& c, double x, double y, double a, bool scared) {
