@@ -121,7 +121,11 @@ void TTitle::Move() {
   if (SceneTime > 1000 && SceneTime % 50 == 0) {
     const int32_t x = ScrollX + 512;
     switch (Random(4)) {
-      case 0: Moves->Add(new TZButter(x, Random(300), -1 - Random(3))); break;
+      case 0: {
+        const int32_t height = Random(300);  // the draws in a fixed order
+        Moves->Add(new TZButter(x, height, -1 - Random(3)));
+        break;
+      }
       case 1: Moves->Add(new TFBird(x, Y, -2 - Random(3), 0)); break;
       case 2: Moves->Add(new TPengi(x, Y, -1 - Random(3), 0)); break;
       default: Moves->Add(new TMonkey(x, Y, -1 - Random(3), 0)); break;
