@@ -2,8 +2,6 @@
 //
 //   sheetc --assets DIR --out DIR [SHEET ...]
 //       builds the named sheets (all ten when none is named) into DIR/SHEET.bmp
-//   sheetc --assets DIR --preview-map SHEET --out FILE.bmp [--seed N] [--cols N] [--fall]
-//       writes a landscape made of a map sheet's tiles by the game's generator and smoothing
 //   sheetc --assets DIR --icon SHEET:NN --out FILE.xpm
 //       writes pattern NN of SHEET, doubled and centred on a 64 x 64 square, as the desktop icon
 #include <cstdio>
@@ -12,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Preview.h"
 #include "Sheetc.h"
 
 namespace {
@@ -20,8 +17,6 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: sheetc --assets DIR --out DIR [SHEET ...]\n"
-               "       sheetc --assets DIR --preview-map SHEET --out FILE.bmp [--seed N] "
-               "[--cols N] [--fall]\n"
                "       sheetc --assets DIR --icon SHEET:NN --out FILE.xpm\n");
   return 2;
 }
@@ -29,21 +24,14 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string assets, out, preview, icon;
+  std::string assets, out, icon;
   std::vector<std::string> sheets;
-  uint32_t seed = 1;
-  int cols = 40;
-  bool fall = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
     if (a == "--assets") assets = value();
     else if (a == "--out") out = value();
-    else if (a == "--preview-map") preview = value();
     else if (a == "--icon") icon = value();
-    else if (a == "--seed") seed = static_cast<uint32_t>(std::stoul(value()));
-    else if (a == "--cols") cols = std::stoi(value());
-    else if (a == "--fall") fall = true;
     else if (!a.empty() && a[0] == '-') return Usage();
     else sheets.push_back(a);
   }
@@ -57,20 +45,6 @@ int main(int argc, char** argv) {
           sheetc::EncodeXpm(lib.Get(icon.substr(0, colon), std::stoi(icon.substr(colon + 1))), 2, 64);
       std::ofstream f(out, std::ios::binary);
       f << xpm;
-      if (!f) throw sheetc::Error(out + ": cannot be written");
-      return 0;
-    }
-    if (!preview.empty()) {
-      const sheetc::SheetSpec* spec = sheetc::FindSheet(preview);
-      if (!spec || preview.rfind("Rilo-M", 0) != 0) {
-        std::fprintf(stderr, "sheetc: %s is not a map sheet\n", preview.c_str());
-        return 2;
-      }
-      int stage = preview.back() - '0';
-      sheetc::Image img = sheetc::PreviewMap(lib, preview, stage, seed, cols, fall);
-      std::vector<uint8_t> bytes = sheetc::EncodeBmp(img);
-      std::ofstream f(out, std::ios::binary);
-      f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
       if (!f) throw sheetc::Error(out + ": cannot be written");
       return 0;
     }
