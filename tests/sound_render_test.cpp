@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 
 #include "sound/SEnv.h"
@@ -131,6 +132,39 @@ TEST(RenderPaths, BlocksGiveExactlyTheSamplesOfTheOneSamplePath) {
       fast.Render();
       exact.Render();
       ExpectSame(fast, exact, "seed " + std::to_string(seed) + " render " + std::to_string(r));
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+TEST(RenderPaths, RandomBytesAsTracksNeverReadOutsideThem) {
+  // Each track sits in a block of exactly its size, so the address sanitizer build sees any
+  // read past its end; both paths must also agree on what such tracks play.
+  ScriptedHost host;
+  std::mt19937 rng(7);
+  for (int round = 0; round < 150; ++round) {
+    TEnveloper fast, exact;
+    exact.SampleBySample = true;
+    std::vector<std::unique_ptr<Bytes>> tracks;
+    for (TEnveloper* env : {&fast, &exact}) {
+      env->SetBufferLength(3000);
+      env->Start();
+    }
+    for (int v = 0; v < VoiceCount; ++v) {
+      auto track = std::make_unique<Bytes>(1 + rng() % 60);
+      for (uint8_t& b : *track) {
+        // Mostly commands and small operands, so the tracks run a while.
+        const uint32_t r = rng() % 4;
+        b = static_cast<uint8_t>(r == 0 ? 0x63 + rng() % 19 : (r == 1 ? rng() % 96 : rng() % 256));
+      }
+      for (TEnveloper* env : {&fast, &exact}) env->SetTrack(v, track->data(), static_cast<int32_t>(track->size()));
+      tracks.push_back(std::move(track));
+    }
+    for (int r = 0; r < 20; ++r) {
+      host.Scripted.Bytes += 1 + rng() % 3000;
+      fast.Render();
+      exact.Render();
+      ExpectSame(fast, exact, "round " + std::to_string(round) + " render " + std::to_string(r));
       if (HasFatalFailure()) return;
     }
   }

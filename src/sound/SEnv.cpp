@@ -107,6 +107,7 @@ void SteadyRun(LevelAt levelAt, uint32_t step, uint32_t vibSpeed, const int32_t*
                uint32_t& vibPhaseRef) {
   uint32_t phase = phaseRef;
   uint32_t vibPhase = vibPhaseRef;
+#pragma GCC unroll 4
   for (int32_t k = 0; k < count; ++k) {
     sum[k] += levelAt(k, phase);
     phase += step;
@@ -159,6 +160,7 @@ void VaryingRun(TVaryingVoice& voice, ByteAt byteAt, int32_t amp, int32_t* sum, 
   voice.VibPhase = vibPhase;
   voice.Inc = inc;
 }
+
 
 }  // namespace
 
