@@ -1,6 +1,6 @@
-// Ten busy voices (notes, vibrato, slides, detune, a sampled-style effect every second) rendered
-// for 60 s of sound in frame-sized renders. The "x_realtime" counter is seconds of sound made
-// per second of one core.
+// Ten busy voices (notes all the time, detune, vibrato and slides, a noise drum, a sound effect
+// every second) rendered for 60 s of sound in frame-sized renders, and the game's own songs.
+// The "x_realtime" counter is seconds of sound made per second of one core.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -39,20 +39,23 @@ void Put16(std::vector<uint8_t>& b, int v) {
   b.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-// A looping phrase for voice v: notes of a sixteenth to a quarter, a slide, a tie, a rest.
-std::vector<uint8_t> BusyTrack(int v) {
+// A looping phrase for voice v: notes of a sixteenth to a quarter, a slide (or a note), a tie, a
+// rest; with or without vibrato. Voice 9 plays the noise wave.
+std::vector<uint8_t> BusyTrack(int v, bool vibratoAndSlide) {
   std::vector<uint8_t> t = {0x64, static_cast<uint8_t>(40 + 8 * v), 0x65, static_cast<uint8_t>(3 + v),
                             0x66, static_cast<uint8_t>(v == 9 ? 95 : v * 7), 0x6B, static_cast<uint8_t>(v),
-                            0x6E, static_cast<uint8_t>(v * 5 - 20),
-                            0x73, 1, static_cast<uint8_t>(10 + v), static_cast<uint8_t>(4 + 3 * v)};
+                            0x6E, static_cast<uint8_t>(v * 5 - 20)};
+  if (vibratoAndSlide) t.insert(t.end(), {0x73, 1, static_cast<uint8_t>(10 + v), static_cast<uint8_t>(4 + 3 * v)});
   const int loop = static_cast<int>(t.size());
   const int base = 24 + 4 * v;
   for (int i = 0; i < 8; ++i) {
     t.push_back(static_cast<uint8_t>(base + (i * 5) % 12));
     Put16(t, 2756 * (1 + i % 3));
   }
-  t.push_back(0x6A);
-  t.push_back(static_cast<uint8_t>(base));
+  if (vibratoAndSlide) {
+    t.push_back(0x6A);
+    t.push_back(static_cast<uint8_t>(base));
+  }
   t.push_back(static_cast<uint8_t>(base + 7));
   Put16(t, 5512);
   t.push_back(0x69);
@@ -67,11 +70,13 @@ std::vector<uint8_t> BusyTrack(int v) {
   return t;
 }
 
+// The argument: how many voices have vibrato and slides (10: all of them, the worst case; 4: a
+// lead, a counter-melody and two pads over bass, chords and drums).
 void BM_TenVoicesSixtySeconds(benchmark::State& state) {
   BenchHost host;
   plat::Install(&host);
   std::vector<uint8_t> tracks[VoiceCount];
-  for (int v = 0; v < VoiceCount; ++v) tracks[v] = BusyTrack(v);
+  for (int v = 0; v < VoiceCount; ++v) tracks[v] = BusyTrack(v, v < state.range(0));
   std::vector<uint8_t> effect(8000);
   for (size_t i = 0; i < effect.size(); ++i) effect[i] = static_cast<uint8_t>(128 + ((i / 20) % 2 ? 60 : -60));
   const int64_t total = 60 * 22050;
@@ -96,7 +101,12 @@ void BM_TenVoicesSixtySeconds(benchmark::State& state) {
   state.counters["x_realtime"] = benchmark::Counter(60.0, benchmark::Counter::kIsIterationInvariantRate);
   plat::Install(nullptr);
 }
-BENCHMARK(BM_TenVoicesSixtySeconds)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_TenVoicesSixtySeconds)
+    ->ArgName("vibrato_voices")
+    ->Arg(10)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // The game's own songs from the game folder (when built), 60 s each as the game plays them.
 void BM_GameSongs(benchmark::State& state) {

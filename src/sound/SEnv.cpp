@@ -41,6 +41,26 @@ bool IsPlainFileName(const std::string& name) {
   return true;
 }
 
+// The noise source: byte n of the sequence is a hash of n, so no draw waits for the one before
+// it and a block in which nobody listens to the noise wave just moves the count on.
+constexpr uint8_t NoiseAt(uint32_t n) {
+  uint32_t x = n * 0x9E3779B9u;
+  x ^= x >> 16;
+  x *= 0x7FEB352Du;
+  x ^= x >> 15;
+  x *= 0x846CA68Bu;
+  x ^= x >> 16;
+  return static_cast<uint8_t>(90 + (((x >> 16) * 78u) >> 16));
+}
+
+// Noise bytes first ... first + n - 1.
+void FillNoise(uint8_t* __restrict out, uint32_t first, int32_t n) {
+  int32_t k = 0;
+  for (; k + 16 <= n; k += 16)  // fixed-size groups, which the compiler does in vector registers
+    for (int32_t j = 0; j < 16; ++j) out[k + j] = NoiseAt(first + static_cast<uint32_t>(k + j));
+  for (; k < n; ++k) out[k] = NoiseAt(first + static_cast<uint32_t>(k));
+}
+
 // Output bytes from the voices' sum: 128 + sum, clamped to 0 ... 255. (Two saturating packs,
 // 32 to 16 bits signed and 16 to 8 bits unsigned, clamp exactly so.)
 void StoreMix(uint8_t* __restrict out, const int32_t* __restrict sum, int32_t n) {
@@ -61,7 +81,12 @@ void StoreMix(uint8_t* __restrict out, const int32_t* __restrict sum, int32_t n)
 
 // Adds the effect's samples at its volume to the sum: (byte - 128) x volume div 128.
 void MixEffectInto(int32_t* __restrict sum, const uint8_t* __restrict effect, int32_t volume, int32_t n) {
-  if (volume > -(1 << 23) && volume < (1 << 23)) {
+  if (volume == 128) {  // the file's own level, as the game plays every effect
+    int32_t k = 0;
+    for (; k + 16 <= n; k += 16)
+      for (int32_t j = 0; j < 16; ++j) sum[k + j] += int32_t{effect[k + j]} - 128;
+    for (; k < n; ++k) sum[k] += int32_t{effect[k]} - 128;
+  } else if (volume > -(1 << 23) && volume < (1 << 23)) {
     for (int32_t k = 0; k < n; ++k) sum[k] += (int32_t{effect[k]} - 128) * volume / 128;
   } else {
     for (int32_t k = 0; k < n; ++k) sum[k] += static_cast<int32_t>((int64_t{effect[k]} - 128) * volume / 128);
@@ -458,27 +483,9 @@ void TEnveloper::RunCommands(int32_t v) {
   }
 }
 
-// The noise source: a 32-bit linear congruential generator, whose top bits give the byte. It
-// can jump ahead, so a block in which nobody listens to the noise wave skips its draws.
-constexpr uint32_t NoiseMul = 1664525u, NoiseAdd = 1013904223u;
+uint8_t TEnveloper::NoiseByte() { return NoiseAt(NoiseCount++); }
 
-uint8_t TEnveloper::NoiseByte() {
-  NoiseSeed = NoiseSeed * NoiseMul + NoiseAdd;
-  return static_cast<uint8_t>(90 + (((NoiseSeed >> 16) * 78u) >> 16));
-}
-
-void TEnveloper::SkipNoise(int32_t n) {
-  uint32_t mul = NoiseMul, add = NoiseAdd, accMul = 1, accAdd = 0;
-  for (uint32_t left = static_cast<uint32_t>(n); left > 0; left >>= 1) {
-    if (left & 1) {
-      accMul *= mul;
-      accAdd = accAdd * mul + add;
-    }
-    add = (mul + 1) * add;
-    mul *= mul;
-  }
-  NoiseSeed = NoiseSeed * accMul + accAdd;
-}
+void TEnveloper::SkipNoise(int32_t n) { NoiseCount += static_cast<uint32_t>(n); }
 
 void TEnveloper::Render() {
   if (!IsOpen) return;
@@ -589,8 +596,8 @@ void TEnveloper::RenderBlock(int32_t count) {
     noiseHeard |= TrackData[v] && State[v] == VoicePlaying && WavePtr[v] == Waves[NoiseWave] &&
                   SoundsWithin(v, count);
   const int32_t firstNoise = noiseHeard ? 0 : std::max(0, count - WaveSize);
-  SkipNoise(firstNoise);
-  for (int32_t k = firstNoise; k < count; ++k) noise[k] = NoiseByte();
+  FillNoise(noise + firstNoise, NoiseCount + static_cast<uint32_t>(firstNoise), count - firstNoise);
+  SkipNoise(count);
   bool ticksReady = false;
   for (int32_t v = 0; v < VoiceCount; ++v) {
     if (!TrackData[v] || State[v] != VoicePlaying) continue;

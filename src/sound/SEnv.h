@@ -126,5 +126,5 @@ class TEnveloper : public TSoundGenerator {
   uint32_t VibSwingKey[VoiceCount] = {};
   bool VibSwingSet[VoiceCount] = {};
   int32_t NoisePos = 0;
-  uint32_t NoiseSeed = 0x2545F491u;
+  uint32_t NoiseCount = 0;  // noise bytes drawn so far
 };
