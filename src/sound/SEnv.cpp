@@ -128,8 +128,8 @@ constexpr int32_t Level(int32_t s, int32_t amp) { return s * amp / 2048 - amp / 
 // One voice's run at a steady level and pitch on a looping wave: `levelAt(k, phase)` gives the
 // level at sample k; with vibrato, `swing` gives the phase offset of each sine entry.
 template <bool Vibrato, class LevelAt>
-void SteadyRun(LevelAt levelAt, uint32_t step, uint32_t vibSpeed, const int32_t* swing, int32_t* sum, int32_t count, uint32_t& phaseRef,
-               uint32_t& vibPhaseRef) {
+void SteadyRun(LevelAt levelAt, uint32_t step, uint32_t vibSpeed, const int32_t* swing, int32_t* sum,
+               int32_t count, uint32_t& phaseRef, uint32_t& vibPhaseRef) {
   uint32_t phase = phaseRef;
   uint32_t vibPhase = vibPhaseRef;
 #pragma GCC unroll 4
@@ -185,7 +185,6 @@ void VaryingRun(TVaryingVoice& voice, ByteAt byteAt, int32_t amp, int32_t* sum, 
   voice.VibPhase = vibPhase;
   voice.Inc = inc;
 }
-
 
 }  // namespace
 
@@ -362,7 +361,7 @@ void TEnveloper::RunCommands(int32_t v) {
     const int32_t left = size - pos;  // bytes from the command byte on
     auto fits = [left](int32_t length) { return length <= left; };
     auto u16 = [op](int32_t i) { return int32_t{op[i]} | (int32_t{op[i + 1]} << 8); };
-    // A text of a command: its length up to the terminating 0, or -1 when the track ends first.
+    // The text of a command: its length up to the terminating 0; false when the track ends first.
     auto text = [&](int32_t& length) {
       const void* zero = std::memchr(op, 0, static_cast<size_t>(left - 1));
       if (!zero) return false;
@@ -576,7 +575,8 @@ int32_t TEnveloper::QuietSamples(int32_t limit) const {
     if (due <= 0) return 0;
     if (Tempo <= 0) continue;  // time stands still: the commands never come
     // The first sample k at whose start the clock has reached Next.
-    const int64_t k = Tempo == 120 && TickFrac == 0 ? due : (int64_t{120} * due - TickFrac + Tempo - 1) / Tempo;
+    const int64_t k =
+        Tempo == 120 && TickFrac == 0 ? due : (int64_t{120} * due - TickFrac + Tempo - 1) / Tempo;
     quiet = std::min(quiet, k);
   }
   return static_cast<int32_t>(quiet);
@@ -688,7 +688,8 @@ void TEnveloper::MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t*
     std::memcpy(view.Wave, Waves[NoiseWave], WaveSize);
     view.Pos = NoisePos;
     view.Bytes = noise;
-    for (int32_t j = std::max(0, from - WaveSize); j < from; ++j) view.Wave[(NoisePos + j) & (WaveSize - 1)] = noise[j];
+    for (int32_t j = std::max(0, from - WaveSize); j < from; ++j)
+      view.Wave[(NoisePos + j) & (WaveSize - 1)] = noise[j];
     return view;
   };
   const TCeilDiv stepsAt(envSpeed);
@@ -716,7 +717,7 @@ void TEnveloper::MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t*
         swing = VibSwing[v];
       }
       const uint32_t stepBy = static_cast<uint32_t>(inc);
-      auto run = [&](auto levelAt) {
+      auto play = [&](auto levelAt) {
         if (swing)
           SteadyRun<true>(levelAt, stepBy, vibSpeed, swing, sum + k, end - k, phase, vibPhase);
         else
@@ -725,20 +726,20 @@ void TEnveloper::MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t*
       if (isNoise) {
         const int32_t first = k;
         TNoiseView view = noiseFrom(first);
-        run([&](int32_t j, uint32_t p) { return Level(view.At(first + j, p >> 27), amp); });
+        play([&](int32_t j, uint32_t p) { return Level(view.At(first + j, p >> 27), amp); });
       } else if (shift == 27 && end - k >= 32) {
         int32_t levels32[WaveSize];
         for (int32_t i = 0; i < WaveSize; ++i) levels32[i] = Level(wave[i], amp);
-        run([&](int32_t, uint32_t p) { return levels32[p >> 27]; });
+        play([&](int32_t, uint32_t p) { return levels32[p >> 27]; });
       } else {
-        run([&](int32_t, uint32_t p) { return Level(wave[p >> shift], amp); });
+        play([&](int32_t, uint32_t p) { return Level(wave[p >> shift], amp); });
       }
       k = end;
     } else {
       // A slide or a wave played once: the increment or the phase rule changes per sample.
       TVaryingVoice voice{phase, vibPhase, inc, vibSpeed, vibDepth, SineTable, Next[v], SlideTicks[v],
                           SlideFromStep[v], SlideToStep[v], ticks};
-      auto run = [&](auto byteAt) {
+      auto play = [&](auto byteAt) {
         const int32_t from = k;
         if (oneShot)
           VaryingRun<true>(voice, byteAt, amp, sum, from, end);
@@ -747,9 +748,10 @@ void TEnveloper::MixVoice(int32_t v, int32_t* sum, int32_t count, const uint8_t*
       };
       if (isNoise) {
         TNoiseView view = noiseFrom(k);
-        run([&](int32_t j, uint32_t p) { return view.At(j, p >> 27); });
-      } else
-        run([&](int32_t, uint32_t p) { return int32_t{wave[p >> shift]}; });
+        play([&](int32_t j, uint32_t p) { return view.At(j, p >> 27); });
+      } else {
+        play([&](int32_t, uint32_t p) { return int32_t{wave[p >> shift]}; });
+      }
       phase = voice.Phase;
       vibPhase = voice.VibPhase;
       inc = voice.Inc;
