@@ -20,7 +20,7 @@
 #include "support/TestSupport.h"
 
 class MidBosTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(Game.Started());
     SwitchScene(99);  // no scene: nothing holds the hero or spawns
