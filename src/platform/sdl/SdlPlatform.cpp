@@ -223,6 +223,12 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
           Dirty_ = true;
       }
       break;
+    case SDL_AUDIODEVICEADDED:
+    case SDL_AUDIODEVICEREMOVED:
+      // A sound device that disappears and comes back does not leave the game mute.
+      Wave_.OnAudioDeviceEvent(event.type == SDL_AUDIODEVICEADDED, event.adevice.which,
+                               event.adevice.iscapture != 0);
+      break;
     case SDL_JOYDEVICEADDED:
       if (!Controller_ && !Joystick_) OpenJoystick();
       break;
