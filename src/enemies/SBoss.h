@@ -183,3 +183,60 @@ class TVFire : public TZEnemy {
   const char* ClassName() const override { return "TVFire"; }
   void VisitFields(TFieldVisitor& v) const override;
 };
+
+// ---- Stage 4: the boss itself, with its propeller and two body parts.
+
+class TBProp;
+
+// The stage 4 boss. It needs no carrier: it flies in with its propeller 400 behind, lands,
+// fires on its way down, stomps across the floor with a shot at each stomp, rises past the
+// view's centre, turns at the top, hovers and comes down again; at each descent it launches its
+// propeller after the hero and recalls it on the floor. Its claw and tail are hurting parts;
+// they and the propeller fly off halfway through the dying sequence. Its death starts the
+// ending.
+class TBoss4 : public TBoss {
+ public:
+  TBoss4();
+
+  int32_t Mode = 0;           // 0 entering, 1 landing, 2 fighting, 3 dying
+  int32_t Hops = 4;           // a stomp comes when HopCount exceeds it; 4, later 2 ... 4
+  int32_t HopCount = 0;       // steps counted on the ground toward the next stomp
+  int32_t HoverTime = 0;      // steps left hovering at the top
+  int32_t RotorTime = 500;    // propeller countdown: 500 at a launch, 16 at a recall, 0 docked
+  int32_t RotorX = 0;         // the point the flying propeller steers to
+  int32_t RotorY = 0;
+  int32_t ShotY = 0;          // the descending boss fires when its Y passes this
+  TETama* ClawPart = nullptr; // two hurting parts of its body; none after they fly off
+  TETama* TailPart = nullptr;
+  bool Rising = false;        // flying up to turn around
+  bool AltStance = false;     // toggles with each stomp
+  TBProp* Rotor = nullptr;    // its propeller; none after it flew off
+
+  void Move() override;
+  // The enemy death; with lives left (Rest >= 0) the wreck of the ending appears here.
+  void Die() override;
+  const char* ClassName() const override { return "TBoss4"; }
+  void VisitFields(TFieldVisitor& v) const override;
+
+ private:
+  // Forgets a part or the propeller that is no longer a live actor of the list.
+  void ForgetLostParts();
+  void Fight(int32_t s);
+  void RotorStep();
+  void PlaceParts();
+};
+
+// The stage 4 boss's propeller: docked 60 above the boss or flying after the hero; it hurts on
+// touch only while spinning and cannot be hurt (Guard 1).
+class TBProp : public TEnemy {
+ public:
+  TBProp();
+
+  bool Spinning = false;  // turning; only then does it hurt
+
+  void Move() override;
+  // Moves a quarter of the way toward (x, y): X := (x + 3 X) div 4, likewise Y.
+  void Follow(int32_t x, int32_t y);
+  const char* ClassName() const override { return "TBProp"; }
+  void VisitFields(TFieldVisitor& v) const override;
+};

@@ -351,10 +351,7 @@ void TStage4::Decide() {
   }
 }
 
-void TStage4::CallBoss() {
-  // Created here once the boss unit provides it:
-  //   Moves->Add(new TBoss4());
-}
+void TStage4::CallBoss() { Moves->Add(new TBoss4()); }
 
 // ---- Game over ---------------------------------------------------------------------------------
 
