@@ -237,7 +237,7 @@ TEST_F(SceneTest, EveryStagePlacesItsTenMidBosses576PixelsApart) {
   EXPECT_TRUE(All<TMidBos>().empty());
 }
 
-TEST_F(SceneTest, DISABLED_EveryStageCallsItsBossOnceTheFieldIsClear) {
+TEST_F(SceneTest, EveryStageCallsItsBossOnceTheFieldIsClear) {
   Game.Steps(120);
   Press('Z');
   for (int stage = 1; stage <= 4; ++stage) {

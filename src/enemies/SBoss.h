@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "enemies/SEnemy.h"
+#include "enemies/SMidBos.h"
 
 class TSyoku;
 
@@ -182,6 +183,77 @@ class TVFire : public TZEnemy {
   void Move() override;
   const char* ClassName() const override { return "TVFire"; }
   void VisitFields(TFieldVisitor& v) const override;
+};
+
+// ---- Stage 3: the carrier that the giant flower eats and spits.
+
+class TBCell;
+class TBFlower;
+
+// The stage 3 carrier, with eleven decorative cells riding on it. It flies in, brings the giant
+// flower 700 behind it and drifts back toward it; the flower eats it, spits it at the hero or
+// bounces it along the ground, and it flies in again for the next bout. It cannot be hurt
+// (Guard 2) but hurts on touch. It dies when the flower collapses.
+class TBoss3 : public TBoss {
+ public:
+  TBoss3();
+
+  int32_t StartX;                   // X at creation
+  TBFlower* Flower = nullptr;       // the giant flower; none until made (and after it is gone)
+  bool Bouncing = false;            // spat out along the ground, bouncing
+  bool ShowCells = true;            // its cells are shown on it, else parked 600 lower
+  TBCell* CellParts[11] = {};       // decorative cells riding on it
+
+  void Move() override;
+  // The enemy death, then every cell dies; the flower forgets it.
+  void Die() override;
+  const char* ClassName() const override { return "TBoss3"; }
+  void VisitFields(TFieldVisitor& v) const override;
+
+ private:
+  // Every cell at (X + DX + 5, Y + DY), or 600 lower while the cells are not shown.
+  void PlaceCells();
+};
+
+// A decorative cell riding on the stage 3 carrier, drawn behind every other sprite. A plain
+// actor: it neither hurts nor can be hurt.
+class TBCell : public TMove {
+ public:
+  TBCell(int32_t DX, int32_t DY);
+
+  int32_t DX, DY;  // offset from the carrier
+
+  const char* ClassName() const override { return "TBCell"; }
+  void VisitFields(TFieldVisitor& v) const override;
+};
+
+// The giant flower, the stage 3 boss: a creeping flower that stands in the middle of the view,
+// grabs the carrier, chews it while walking 230 to one side, spits it (aimed at the hero or
+// bouncing, in turn), fans out cells and walks back; it can be hurt only while it spits. Below
+// 100 it collapses, kills the carrier and fights on with 400 as a grounded cell-spitter. Its
+// death pays 10 x 1000 and schedules stage 4.
+class TBFlower : public TFlower {
+ public:
+  TBFlower(int32_t X, int32_t Y, TBoss3* Carrier);
+
+  TBoss3* Carrier;       // the carrier it eats and spits; none after the collapse
+  int32_t Dir = 1;       // +1 or -1; flips with every eat-and-spit bout
+  uint8_t Mode = 0;      // 0 walk, 1 wait, 2 grab, 3 chew, 4 spit, 5 walk back, 6 collapse, 7 grounded
+  int32_t ModeTime = 0;  // steps in the current mode
+
+  void Move() override;
+  // The creeping flower's death; with lives left (Rest >= 0) the hero invincible for 400, the
+  // music off, SeBom0, stage 4 scheduled and ten 1000-point pop-ups in a fan opening upward.
+  void Die() override;
+  const char* ClassName() const override { return "TBFlower"; }
+  void VisitFields(TFieldVisitor& v) const override;
+
+ private:
+  // A cell spat at (X + 40 s, Y - 20) with angle `a` (0 straight up, toward s as it grows) at
+  // speed `v`.
+  void SpitCell(long double a, int32_t v, int32_t s);
+  // The collapse ends: vulnerable with 400, on the ground, without vines or carrier.
+  void Ground();
 };
 
 // ---- Stage 4: the boss itself, with its propeller and two body parts.

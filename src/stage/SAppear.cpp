@@ -307,10 +307,7 @@ void TStage3::Decide() {
   }
 }
 
-void TStage3::CallBoss() {
-  // Created here once the boss unit provides it:
-  //   Moves->Add(new TBoss3());
-}
+void TStage3::CallBoss() { Moves->Add(new TBoss3()); }
 
 void TStage3::VisitFields(TFieldVisitor& v) const {
   TStage::VisitFields(v);
