@@ -549,6 +549,11 @@ TEST_F(Boss4Test, ItsDeathBringsTheWreckOnlyWhileTheGameIsNotOver) {
 class Boss4Scenario : public ::testing::Test {
  protected:
   // Runs steps with the hero kept unhurtable until `done` holds or `limit` steps ran.
+  // Runs `n` steps with the hero kept unhurtable (the scenario looks at the boss, not at the
+  // hero's lives).
+  void Run(int n) {
+    RunUntil([] { return false; }, n);
+  }
   template <class Done>
   int RunUntil(Done done, int limit) {
     int steps = 0;
@@ -605,7 +610,7 @@ TEST_F(Boss4Scenario, DrainingStageFourBringsTheBossWhichFightsAndEndsInTheWreck
   EXPECT_TRUE(EndingMode);
   EXPECT_FALSE(ScrollFollow);
   EXPECT_EQ(ScrollVX, 0);
-  Game.Steps(30);
+  Run(30);
   SaveShot(Game, "boss4-wreck.png");
   FormRilo->FormKeyUp('P');
 }
