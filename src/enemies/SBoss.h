@@ -238,7 +238,8 @@ class TBFlower : public TFlower {
 
   TBoss3* Carrier;       // the carrier it eats and spits; none after the collapse
   int32_t Dir = 1;       // +1 or -1; flips with every eat-and-spit bout
-  uint8_t Mode = 0;      // 0 walk, 1 wait, 2 grab, 3 chew, 4 spit, 5 walk back, 6 collapse, 7 grounded
+  // 0 walk to the middle, 1 wait, 2 grab, 3 chew, 4 spit, 5 walk back, 6 collapse, 7 grounded
+  uint8_t Mode = 0;
   int32_t ModeTime = 0;  // steps in the current mode
 
   void Move() override;
