@@ -50,10 +50,11 @@ TEST(Ending, TheWreckStartsFallingFromItsHeightAndClearsTheLowRows) {
 
 TEST(Ending, WithoutCuesTheLinesComeOnTheTimers) {
   TestGame game;
-  SoundOn = false;  // no wave device: no song, no cue texts
+  game.Host.WaveDevice.SetAvailable(false);  // no wave device: no song, no cue texts
   TDBoss* wreck = AtStaffRoll();
-  game.Steps(1);  // the pause ends: the music starts
+  game.Steps(1);  // the pause ends: the music would start
   ASSERT_EQ(wreck->EndStep, 6u);
+  EXPECT_TRUE(SoundComponent().Unavailable());
   std::vector<int> shownAt;
   size_t seen = 0;
   for (int step = 1; step <= 1000; ++step) {
