@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "actors/SScore.h"
-#include "boss_test_support.h"
+#include "support/BossFixture.h"
 #include "enemies/SEnemy.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "actors/SScore.h"
-#include "boss_test_support.h"
+#include "support/BossFixture.h"
 #include "enemies/SEnemy.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The mid-boss base: the wrap around the hero, the radar mark, the hit-point line, the death.
-#include "midbos_support.h"
+#include "support/MidBosFixture.h"
 
 namespace {
 

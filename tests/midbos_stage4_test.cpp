@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "midbos_support.h"
+#include "support/MidBosFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // fires, the creeping flower with its vines.
 #include <set>
 
-#include "midbos_support.h"
+#include "support/MidBosFixture.h"
 
 namespace {
 

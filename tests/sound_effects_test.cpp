@@ -5,7 +5,7 @@
 #include "sound/SSound.h"
 #include "sound/SVombrel.h"
 #include "sound/SWavLoad.h"
-#include "sound_support.h"
+#include "support/SoundSupport.h"
 
 using namespace soundtest;
 

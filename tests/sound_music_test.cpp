@@ -7,7 +7,7 @@
 #include "sim/SimMusic.h"
 #include "sound/SVombrel.h"
 #include "sound/SWavLoad.h"
-#include "sound_support.h"
+#include "support/SoundSupport.h"
 
 using namespace soundtest;
 

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "sound/SEnv.h"
-#include "sound_support.h"
+#include "support/SoundSupport.h"
 
 using namespace soundtest;
 

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/sdl/SdlWaveOut.h"
-#include "sound_support.h"
+#include "support/SoundSupport.h"
 
 using namespace soundtest;
 

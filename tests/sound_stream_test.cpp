@@ -7,7 +7,7 @@
 #include "platform/headless/HeadlessWaveOut.h"
 #include "sound/SEnv.h"
 #include "sound/SoundKer.h"
-#include "sound_support.h"
+#include "support/SoundSupport.h"
 
 using namespace soundtest;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "sound/SEnv.h"
-#include "sound_support.h"
+#include "support/SoundSupport.h"
 
 using namespace soundtest;
 

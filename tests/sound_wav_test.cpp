@@ -5,7 +5,7 @@
 
 #include "sound/SWavLoad.h"
 #include "sound/SWavSave.h"
-#include "sound_support.h"
+#include "support/SoundSupport.h"
 
 using namespace soundtest;
 
