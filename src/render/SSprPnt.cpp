@@ -122,6 +122,11 @@ int32_t TPats::CutSheet(plat::Picture& picture) {
         Building = TPattern{};
         Owner->NextPat += 1;
         cut += 1;
+      } else {
+        // Every later pixel of the same top edge would measure the same right edge, only
+        // narrower, and fail too: go on after the edge (a sheet of long failing edges would
+        // otherwise take time quadratic in its width).
+        x += FoundW + 1;
       }
     }
   }
@@ -135,13 +140,18 @@ bool TPats::CutPattern(plat::Picture& picture, int32_t x0, int32_t y0, plat::Rgb
   int32_t x = x0;
   while (x < pw && picture.At(x, y0) == frame) x += 1;
   const int32_t right = x - 1;
+  FoundW = right - x0 - 1;
+  // Without an inside the right edge does not matter (and measuring every pixel of a long
+  // vertical line down to its end would take time quadratic in its height).
+  if (FoundW < 1) {
+    FoundH = 0;
+    return false;
+  }
   int32_t y = y0;
   while (y < ph && picture.At(right, y) == frame) y += 1;
   const int32_t bottom = y - 1;
-
-  FoundW = right - x0 - 1;
   FoundH = bottom - y0 - 1;
-  if (FoundW < 1 || FoundH < 1) return false;
+  if (FoundH < 1) return false;
 
   const uint8_t* colorMap = Owner->ColorMap;
   auto convert = [colorMap](plat::Rgb c) {

@@ -338,7 +338,7 @@ bool TEnveloper::LoadTones(const std::string& fileName) {
   std::vector<uint8_t> bytes;
   if (!plat::ReadWholeFile(fileName, bytes)) return false;
   const size_t waveBytes = std::min<size_t>(bytes.size(), sizeof Waves);
-  std::memcpy(Waves, bytes.data(), waveBytes);
+  if (waveBytes > 0) std::memcpy(Waves, bytes.data(), waveBytes);  // an empty file has no data
   if (bytes.size() > sizeof Waves)
     std::memcpy(Envelopes, bytes.data() + sizeof Waves,
                 std::min<size_t>(bytes.size() - sizeof Waves, sizeof Envelopes));

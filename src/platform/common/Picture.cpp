@@ -1,13 +1,50 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fstream>
+
 #include "platform/Platform.h"
 
 namespace plat {
 
+namespace {
+
+// The largest sheet the loader takes, per side. A bitmap's header names its size before any
+// pixel is read, and a small (run-length encoded) file may claim a picture of gigabytes; such
+// a file is refused before it is decoded.
+constexpr int64_t MaxPictureSide = 4096;
+
+// Whether the file's bitmap header claims a size beyond the limit (a file too short to tell is
+// left to the decoder, which refuses it).
+bool ClaimsTooLarge(const std::string& name, int64_t& width, int64_t& height) {
+  std::ifstream in(name, std::ios::binary);
+  uint8_t h[26] = {};
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[0] != 'B' || h[1] != 'M') return false;
+  auto u16 = [&h](int at) { return uint32_t{h[at]} | uint32_t{h[at + 1]} << 8; };
+  auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+  if (u32(14) == 12) {  // the old core header: 16-bit sizes
+    width = u16(18);
+    height = u16(20);
+  } else {
+    width = static_cast<int32_t>(u32(18));
+    height = static_cast<int32_t>(u32(22));
+  }
+  return width < -MaxPictureSide || width > MaxPictureSide || height < -MaxPictureSide ||
+         height > MaxPictureSide;
+}
+
+}  // namespace
+
 bool LoadPicture(const std::string& name, Picture& picture, std::string& error) {
   if (!FileExists(name)) {
     error = "File \"" + name + "\" not found";
+    return false;
+  }
+  int64_t width = 0, height = 0;
+  if (ClaimsTooLarge(name, width, height)) {
+    error = "Bitmap \"" + name + "\" is too large (" + std::to_string(width) + " x " +
+            std::to_string(height) + " pixels; at most " + std::to_string(MaxPictureSide) +
+            " per side)";
     return false;
   }
   SDL_Surface* loaded = SDL_LoadBMP(name.c_str());
