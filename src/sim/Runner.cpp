@@ -123,7 +123,7 @@ SimRunner::SimRunner() = default;
 
 SimRunner::~SimRunner() {
   Form_.reset();
-  if (&plat::Host() == &Host) plat::Install(nullptr);
+  if (plat::Installed() == &Host) plat::Install(nullptr);  // Host() itself needs one installed
 }
 
 bool SimRunner::Start(const SimOptions& options) {

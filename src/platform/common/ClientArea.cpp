@@ -18,7 +18,9 @@ const char* const kFixed[] = {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
                               "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
 
 TTF_Font* OpenFont(FontFace face, int sizePx, bool bold) {
-  static std::map<std::tuple<int, int, bool>, TTF_Font*> fonts;
+  // Open for the whole run: the cache is never destroyed, so the fonts stay reachable until the
+  // process ends instead of being dropped by a static destructor.
+  static auto& fonts = *new std::map<std::tuple<int, int, bool>, TTF_Font*>;
   const auto key = std::make_tuple(static_cast<int>(face), sizePx, bold);
   if (auto it = fonts.find(key); it != fonts.end()) return it->second;
   if (!TTF_WasInit() && TTF_Init() != 0) return fonts[key] = nullptr;
