@@ -5,7 +5,8 @@
 // stage has been reached.
 //
 // RILO_SOAK_STEPS sets the length (CI runs 500 000 steps), RILO_SOAK_SEED the input's seed; the
-// default run is short so that the ordinary suite stays quick.
+// default run is short so that the ordinary suite stays quick. RILO_SOAK_TRACE=FILE writes the
+// state (the runner's dump) every 1000 steps, one object per line, to look into a failure.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -85,7 +86,10 @@ class Player {
     }
     if (Chance(4000)) host.SetJoystick(plat::JoyInfo{Below(65536), Below(65536), 0, Below(4)});
     if (Chance(4000)) host.SetJoystick(std::nullopt);
-    if (Chance(3000)) form.OnMouseDown(int(Below(512)), int(Below(384)));
+    if (Chance(3000)) {
+      const int x = int(Below(512)), y = int(Below(384));  // in this order with every compiler
+      form.OnMouseDown(x, y);
+    }
 
     // Cheat keys.
     if (step >= NextJump) {
@@ -129,7 +133,7 @@ class Player {
 }  // namespace
 
 TEST(Soak, RandomPlayWithStageJumpsStaysBoundedAndDoesNotGrow) {
-  const int64_t steps = std::max<int64_t>(EnvNumber("RILO_SOAK_STEPS", 20000), 4000);
+  const int64_t steps = std::max<int64_t>(EnvNumber("RILO_SOAK_STEPS", 10000), 4000);
   const uint32_t seed = static_cast<uint32_t>(EnvNumber("RILO_SOAK_SEED", 20240601));
   // Far above anything a stage, a boss or the ending puts on the field; a list that grows
   // without end passes them within a long run.
@@ -140,6 +144,8 @@ TEST(Soak, RandomPlayWithStageJumpsStaysBoundedAndDoesNotGrow) {
   ASSERT_TRUE(game.Started());
   TFormRilo& form = *game.Runner.Form();
   Player player(seed);
+  std::ofstream trace;
+  if (const char* file = std::getenv("RILO_SOAK_TRACE")) trace.open(file);
 
   // Memory is compared between the two halves of the run after the first stage jump: the
   // second half may not need more than the first one did.
@@ -157,6 +163,7 @@ TEST(Soak, RandomPlayWithStageJumpsStaysBoundedAndDoesNotGrow) {
     ASSERT_LE(Moves->Count(), MaxActors) << "at step " << step;
     ASSERT_LE(Spr->Sprites.size(), MaxSprites) << "at step " << step;
     stages.insert(Stage);
+    if (trace.is_open() && step % 1000 == 0) trace << game.Runner.DumpJson() << "\n";
     if (warmEnd < 0 && player.Jumps > 0) warmEnd = step + 2000;
     if (warmEnd >= 0 && step >= warmEnd && step % sampleEvery == 0) {
       heap.push_back(LiveHeapBytes());

@@ -76,7 +76,9 @@ void TEnemy::CheckShot() {
   // By index: sparks appended during the loop must not invalidate it.
   for (size_t i = 0; i < Moves->Items.size(); ++i) {
     TMove* a = Moves->Items[i].get();
-    if (a->Dead || !dynamic_cast<TTama*>(a) || !Touches(X, Y, *a)) continue;
+    // The overlap first: it is cheap, and a type test of every actor for every enemy made a
+    // busy step cost milliseconds.
+    if (a->Dead || !Touches(X, Y, *a) || !dynamic_cast<TTama*>(a)) continue;
     const auto* prop = dynamic_cast<TProp*>(a);
     if (prop) {
       // The propeller bites only when thrown and spinning, on every second step.

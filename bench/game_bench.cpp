@@ -1,0 +1,82 @@
+// The headless runner's whole-game speed: each stage started with the cheat keys and played by
+// a fixed pattern (walk and fly back and forth, shoot, throw the propeller now and then) with
+// the hero made invulnerable, so the stage runs its script with its ten mid-bosses, the waves
+// they send and, once they are beaten, its boss. One iteration is one call of the frame routine
+// as rilo-sim makes it: a 17 ms step, the sound, the repaint and the head-up line. The
+// "x_realtime" counter is game time per second of one core (the goal is 500).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "actors/SMove.h"
+#include "player/SJiki.h"
+#include "shell/Globals.h"
+#include "shell/SRilo.h"
+#include "sim/Runner.h"
+
+namespace {
+
+std::string CheatIni() {
+  struct Settings {
+    std::string Path = (std::filesystem::temp_directory_path() /
+                        ("rilo-bench-" + std::to_string(getpid()) + ".ini")).string();
+    Settings() { std::ofstream(Path) << "cheat\n1\n"; }
+    ~Settings() { std::remove(Path.c_str()); }
+  };
+  static Settings settings;
+  return settings.Path;
+}
+
+// The fixed player: a pattern of 240 steps, repeated.
+void Play(TFormRilo& form, int64_t step) {
+  const int64_t t = step % 240;
+  if (t == 0) form.FormKeyDown(plat::vk::Right);
+  if (t == 100) form.FormKeyUp(plat::vk::Right);
+  if (t == 120) form.FormKeyDown(plat::vk::Left);
+  if (t == 220) form.FormKeyUp(plat::vk::Left);
+  if (t == 30) form.FormKeyDown(plat::vk::Up);
+  if (t == 60) form.FormKeyUp(plat::vk::Up);
+  if (t == 150) form.FormKeyDown('X');
+  if (t == 152) form.FormKeyUp('X');
+  if (t == 200) form.FormKeyDown('X');
+  if (t == 202) form.FormKeyUp('X');
+}
+
+void BM_Stage(benchmark::State& state) {
+  SimRunner runner;
+  SimOptions options;
+  options.DataDir = RILO_GAME_DIR;
+  options.IniFile = CheatIni();
+  if (!runner.Start(options)) {
+    state.SkipWithError("start-up failed");
+    return;
+  }
+  TFormRilo& form = *runner.Form();
+  const int stage = static_cast<int>(state.range(0));
+  form.FormKeyDown('0' + stage);
+  form.FormKeyDown('I');
+  form.FormKeyDown('Z');
+  form.FormKeyDown('A');  // auto-fire
+  int64_t step = 0, actors = 0, midBosses = 0;
+  for (auto _ : state) {
+    if (Jiki) Jiki->Invincible = 1 << 30;
+    Play(form, step++);
+    runner.StepOnce();
+    actors += Moves->Count();
+    midBosses += MidBosCount;
+  }
+  state.counters["actors"] = benchmark::Counter(double(actors) / double(state.iterations()));
+  state.counters["midbosses"] = benchmark::Counter(double(midBosses) / double(state.iterations()));
+  state.counters["x_realtime"] = benchmark::Counter(0.017, benchmark::Counter::kIsIterationInvariantRate);
+}
+// 6000 steps: the first 100 seconds of game time of each stage.
+BENCHMARK(BM_Stage)->DenseRange(1, 4)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
