@@ -57,8 +57,11 @@ TEST_F(BossBase, ExactlyAHundredKeepsFightingAndNinetyNineStartsDyingInTheSameSt
     EXPECT_EQ(boss->Guard, c.dying ? 2 : 0);
     EXPECT_EQ(ScrollFollow, c.dying);
     EXPECT_EQ(Jiki->Invincible, c.dying ? 200 : 0);
-    for (const auto& a : Moves->Items)
-      if (a.get() != Jiki && a.get() != Prop) a->Die();
+    // Die adds score pop-ups to the list: go through a copy of it.
+    std::vector<TMove*> all;
+    for (const auto& a : Moves->Items) all.push_back(a.get());
+    for (TMove* a : all)
+      if (a != Jiki && a != Prop) a->Die();
     Passes(1);
   }
 }
@@ -159,6 +162,7 @@ TEST_F(BossBase, ABossBeatenAfterTheLastLifePaysNothingAndSchedulesNothing) {
     EXPECT_EQ(Scene->SwitchCount, -1);
     EXPECT_FALSE(SceneChange);
     EXPECT_NE(SeNext, SeBom0);
+    Rest = 3;  // without lives the hero's step would switch to the game over, freeing Scene
     Passes(1);
   }
 }

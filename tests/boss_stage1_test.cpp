@@ -287,8 +287,8 @@ TEST_F(BossStage1, SparksDieWithTheCloudsDyingSequenceAndWhenItIsGone) {
   EXPECT_EQ(other->Cloud, nullptr);
   EXPECT_EQ(drop->Cloud, nullptr);
   Passes(1);
-  EXPECT_TRUE(other->Dead);
-  EXPECT_TRUE(drop->Dead);
+  EXPECT_EQ(Moves->IndexOf(other), -1);  // died and freed
+  EXPECT_EQ(Moves->IndexOf(drop), -1);
 }
 
 TEST_F(BossStage1, TheActiveCloudCanBeShotAndStartsDyingAfterThreeHundredOneDamage) {

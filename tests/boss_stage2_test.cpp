@@ -144,7 +144,7 @@ TEST_F(BossStage2, CarriedVolcanoAndTheHandOverOfTheVinesAsArms) {
 
   // The carrier flies off upward and leaves above the world, without points.
   steps = 0;
-  while (!carrier->Dead && steps < 100) {
+  while (Moves->IndexOf(carrier) >= 0 && steps < 100) {  // freed in the step it dies
     Passes(1);
     steps += 1;
   }
