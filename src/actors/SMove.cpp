@@ -150,6 +150,13 @@ void TMove::VisitFields(TFieldVisitor& v) const {
 
 TMove* TMoves::Add(TMove* actor) {
   Items.emplace_back(actor);
+  actor->ListKinds = (dynamic_cast<TScore*>(actor) ? ScorePopUp : 0) |
+                     (dynamic_cast<TEnemy*>(actor) ? Enemy : 0) |
+                     (dynamic_cast<TMidBos*>(actor) ? MidBoss : 0);
+  if (auto* shot = dynamic_cast<TTama*>(actor)) {
+    actor->ListKinds |= Shot;
+    Shots.push_back(shot);
+  }
   return actor;
 }
 
@@ -159,22 +166,37 @@ int32_t TMoves::IndexOf(const TMove* actor) const {
   return -1;
 }
 
+void TMoves::Free(int32_t index) {
+  TMove* a = Items[static_cast<size_t>(index)].get();
+  if (Prop && Prop->Target == a) Prop->Target = nullptr;
+  if (a->ListKinds & Shot) std::erase(Shots, static_cast<TTama*>(a));
+  Items.erase(Items.begin() + index);  // its destructor removes its sprite
+}
+
+void TMoves::FreeDead() {
+  for (int32_t i = 0; i < Count();)
+    if (Items[static_cast<size_t>(i)]->Dead)
+      Free(i);
+    else
+      ++i;
+}
+
 void TMoves::Step() {
   int32_t enemies = 0, midBosses = 0, scorePops = 0;
   int32_t n = Count();
   for (int32_t i = 0; i < n; ++i) {
     TMove* a = Items[static_cast<size_t>(i)].get();
-    if (dynamic_cast<TScore*>(a)) scorePops += 1;
-    if (auto* enemy = dynamic_cast<TEnemy*>(a)) {
+    if (a->ListKinds & ScorePopUp) scorePops += 1;
+    if (a->ListKinds & Enemy) {
+      auto* enemy = static_cast<TEnemy*>(a);
       if (SceneChange) enemy->ScoreValue = 2000;
       if (DrainKey && enemy->Guard == 0) enemy->Life -= 2;
       enemies += 1;
-      if (dynamic_cast<TMidBos*>(a)) midBosses += 1;
+      if (a->ListKinds & MidBoss) midBosses += 1;
     }
     if (!a->Dead) a->Move();
     if (a->Dead) {
-      if (Prop && Prop->Target == a) Prop->Target = nullptr;
-      Items.erase(Items.begin() + i);
+      Free(i);
       i -= 1;
       n -= 1;
     }

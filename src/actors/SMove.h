@@ -9,6 +9,7 @@
 
 class TSSAttr;
 class TMove;
+class TTama;
 
 // Walks an actor's fields by name, in declaration order (the runner's state dump).
 class TFieldVisitor {
@@ -46,6 +47,8 @@ class TMove {
   bool Dead = false;
   bool Stuck = false;
   int32_t MapCell = 0;
+  // The kinds the actor list looks for, found once when the actor is added (TMoves::Kind).
+  uint8_t ListKinds = 0;
 
   // Places the sprite for the next frame.
   virtual void Draw();
@@ -69,13 +72,23 @@ class TMove {
 
 class TMoves {
  public:
+  // What the list counts and what enemies look for, as bits of TMove::ListKinds.
+  enum Kind : uint8_t { ScorePopUp = 1, Enemy = 2, MidBoss = 4, Shot = 8 };
+
   std::vector<std::unique_ptr<TMove>> Items;
+  // The hero's weapons among Items, in list order: what every enemy tests its hit box against.
+  std::vector<TTama*> Shots;
 
   // Appends `actor`; the list owns it from now on.
   TMove* Add(TMove* actor);
   // One step of every actor: move, count, free the dead, then draw.
   void Step();
+  // Frees every dead actor now, as a pass does when it reaches them.
+  void FreeDead();
   int32_t Count() const { return static_cast<int32_t>(Items.size()); }
   // Index of `actor` in the list, or -1.
   int32_t IndexOf(const TMove* actor) const;
+
+ private:
+  void Free(int32_t index);
 };

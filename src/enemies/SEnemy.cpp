@@ -73,12 +73,10 @@ void TEnemy::Die() {
 
 void TEnemy::CheckShot() {
   if (Guard == 1) return;
-  // By index: sparks appended during the loop must not invalidate it.
-  for (size_t i = 0; i < Moves->Items.size(); ++i) {
-    TMove* a = Moves->Items[i].get();
-    // The overlap first: it is cheap, and a type test of every actor for every enemy made a
-    // busy step cost milliseconds.
-    if (a->Dead || !Touches(X, Y, *a) || !dynamic_cast<TTama*>(a)) continue;
+  // The hero's weapons in list order (the actor list keeps them apart, so a busy field does not
+  // test every actor against every enemy).
+  for (TTama* a : Moves->Shots) {
+    if (a->Dead || !Touches(X, Y, *a)) continue;
     const auto* prop = dynamic_cast<TProp*>(a);
     if (prop) {
       // The propeller bites only when thrown and spinning, on every second step.

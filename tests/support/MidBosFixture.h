@@ -80,17 +80,7 @@ class MidBosTest : public ::testing::Test {
   static int Count(const char* className) { return static_cast<int>(Live(className).size()); }
   static bool Listed(const TMove* a) { return Moves->IndexOf(a) >= 0; }
   // Frees the dead actors, as the actor list does when its pass reaches them.
-  static void Sweep() {
-    auto& items = Moves->Items;
-    for (size_t i = 0; i < items.size();) {
-      if (items[i]->Dead) {
-        if (Prop && Prop->Target == items[i].get()) Prop->Target = nullptr;
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
-        ++i;
-      }
-    }
-  }
+  static void Sweep() { Moves->FreeDead(); }
 
   // A shot of the hero sitting on `a`.
   static TNTama* ShotAt(const TMove& a) {

@@ -45,8 +45,16 @@ void HeadlessPlatform::CloseMainWindow() {
 
 void HeadlessPlatform::Present(const uint8_t* surface, int pitch, int srcX, int srcY,
                                const Rgb colors[256]) {
-  Client.Present(surface, pitch, srcX, srcY, colors);
+  LastFrame = {surface, pitch, srcX, srcY, colors};
   PresentCount += 1;
+}
+
+Picture HeadlessPlatform::Screenshot() {
+  if (LastFrame.Surface) {
+    Client.Present(LastFrame.Surface, LastFrame.Pitch, LastFrame.SrcX, LastFrame.SrcY, LastFrame.Colors);
+    LastFrame.Surface = nullptr;
+  }
+  return Client.ComposePicture();
 }
 
 void HeadlessPlatform::ShowWaitWindow(const std::string& caption, int, int) {

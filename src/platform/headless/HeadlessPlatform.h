@@ -79,7 +79,7 @@ class HeadlessPlatform : public Platform {
   // Hands every queued event to the form now.
   void Deliver() { ProcessMessages(); }
   // The client area as the window shows it.
-  Picture Screenshot() { return Client.ComposePicture(); }
+  Picture Screenshot();
 
   FormEvents* Form = nullptr;
   bool WindowCreated = false;
@@ -99,6 +99,13 @@ class HeadlessPlatform : public Platform {
 
  private:
   std::deque<std::function<void(FormEvents&)>> Pending;
+  // The last frame presented, copied out only when a screenshot needs it: nothing draws into
+  // the surface between one frame's presentation and the next frame.
+  struct Frame {
+    const uint8_t* Surface = nullptr;
+    int Pitch = 0, SrcX = 0, SrcY = 0;
+    const Rgb* Colors = nullptr;
+  } LastFrame;
 };
 
 }  // namespace plat
