@@ -6,7 +6,8 @@
 set -euo pipefail
 game_dir=$1
 work=$(mktemp -d)
-trap 'kill $xvfb_pid $wm_pid $other_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+game_pid=
+trap 'kill $game_pid $xvfb_pid $wm_pid $other_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 for f in "$game_dir"/*.bmp "$game_dir"/*.wav "$game_dir"/*.vbm "$game_dir"/*.wdt; do ln -s "$f" "$work/"; done
 
 display=:$((90 + RANDOM % 400))
