@@ -8,7 +8,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox imagemagick sox
 )
-if [ "${RILO_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
+# The fuzz and sanitizer build: clang, its sanitizer and fuzzer runtimes, llvm-symbolizer for
+# readable reports.
+if [ "${RILO_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev llvm); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

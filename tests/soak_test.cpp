@@ -91,17 +91,18 @@ class Player {
       form.OnMouseDown(x, y);
     }
 
-    // Cheat keys.
+    // Cheat keys: the stages in turn, and the ending sequence some time into every stage 4.
     if (step >= NextJump) {
-      const int stage = '1' + int(Below(4));
+      const int stage = '1' + int(Jumps % 4);
       form.FormKeyDown(stage);
       form.FormKeyUp(stage);
       form.FormKeyDown('I');
       form.FormKeyUp('I');
       Jumps += 1;
-      NextJump = step + 1500 + Below(6000);
+      NextJump = step + 1500 + Below(1500);
+      if (stage == '4') NextEnding = step + 300 + Below(600);
     }
-    if (Chance(15000)) {
+    if (step == NextEnding || Chance(20000)) {
       form.FormKeyDown('E');
       form.FormKeyUp('E');
       Endings += 1;
@@ -126,6 +127,7 @@ class Player {
   std::mt19937 Random;
   bool Held[6] = {};
   int64_t NextJump = 600;
+  int64_t NextEnding = -1;
   uint32_t DrainLeft = 0;
   uint32_t PauseLeft = 0;
 };
@@ -155,6 +157,7 @@ TEST(Soak, RandomPlayWithStageJumpsStaysBoundedAndDoesNotGrow) {
   int32_t maxActors = 0;
   size_t maxSprites = 0;
   std::set<int32_t> stages;
+  bool endingSeen = false;
   for (int64_t step = 1; step <= steps; ++step) {
     player.Step(form, game.Host, step);
     ASSERT_TRUE(game.Runner.StepOnce()) << "the game closed at step " << step;
@@ -163,6 +166,8 @@ TEST(Soak, RandomPlayWithStageJumpsStaysBoundedAndDoesNotGrow) {
     ASSERT_LE(Moves->Count(), MaxActors) << "at step " << step;
     ASSERT_LE(Spr->Sprites.size(), MaxSprites) << "at step " << step;
     stages.insert(Stage);
+    if (step % 50 == 0)
+      for (const auto& actor : Moves->Items) endingSeen |= std::string(actor->ClassName()) == "TDBoss";
     if (trace.is_open() && step % 1000 == 0) trace << game.Runner.DumpJson() << "\n";
     if (warmEnd < 0 && player.Jumps > 0) warmEnd = step + 2000;
     if (warmEnd >= 0 && step >= warmEnd && step % sampleEvery == 0) {
@@ -180,13 +185,17 @@ TEST(Soak, RandomPlayWithStageJumpsStaysBoundedAndDoesNotGrow) {
   std::string visited;
   for (const int32_t s : stages) visited += (visited.empty() ? "" : ",") + std::to_string(s);
   std::printf(
-      "soak: %lld steps, seed %u, %lld stage jumps, %lld ending starts, stages seen {%s}\n"
+      "soak: %lld steps, seed %u, %lld stage jumps, %lld ending keys, stages seen {%s}, ending %s\n"
       "soak: at most %d actors and %zu sprites\n"
       "soak: live heap peak %.2f MB (first half) / %.2f MB (second half); resident %.1f / %.1f MB\n",
       static_cast<long long>(steps), seed, static_cast<long long>(player.Jumps),
-      static_cast<long long>(player.Endings), visited.c_str(), maxActors, maxSprites,
+      static_cast<long long>(player.Endings), visited.c_str(), endingSeen ? "seen" : "not seen",
+      maxActors, maxSprites,
       firstHeap / 1048576.0, secondHeap / 1048576.0, firstRss / 1048576.0, secondRss / 1048576.0);
 
+  // The run went where the keys sent it: the title, every stage and the ending.
+  for (const int32_t s : {0, 1, 2, 3, 4}) EXPECT_TRUE(stages.count(s)) << "stage " << s << " never ran";
+  EXPECT_TRUE(endingSeen) << "the ending never started";
   // A little room for the allocator's rounding and a busier scene late in the run.
   EXPECT_LE(secondHeap, firstHeap + firstHeap / 10 + (1 << 20)) << "the heap grew";
 }
