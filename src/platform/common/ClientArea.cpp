@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -106,20 +105,17 @@ void ClientArea::SetPlayField(int left, int top, int width, int height) {
   PlayWidth_ = width;
   PlayHeight_ = height;
   PlayPixels_.assign(static_cast<size_t>(width) * height, 0);
-  PlayPending_ = false;
 }
 
 void ClientArea::Present(const uint8_t* surface, int pitch, int srcX, int srcY,
                          const Rgb colors[256]) {
-  // Keeps the surface's rectangle and the colours; Compose converts them. (A headless run
-  // presents every frame but composes only for a screenshot.)
-  for (int i = 0; i < 256; ++i) PlayColors_[i] = Pack(colors[i]);
-  PlayIndex_.resize(PlayPixels_.size());
+  uint32_t packed[256];
+  for (int i = 0; i < 256; ++i) packed[i] = Pack(colors[i]);
   for (int y = 0; y < PlayHeight_; ++y) {
     const uint8_t* row = surface + static_cast<size_t>(srcY + y) * pitch + srcX;
-    std::memcpy(&PlayIndex_[static_cast<size_t>(y) * PlayWidth_], row, static_cast<size_t>(PlayWidth_));
+    uint32_t* out = &PlayPixels_[static_cast<size_t>(y) * PlayWidth_];
+    for (int x = 0; x < PlayWidth_; ++x) out[x] = packed[row[x]];
   }
-  PlayPending_ = true;
 }
 
 void ClientArea::Render(Text& text) {
@@ -171,10 +167,6 @@ void ClientArea::Blit(const Text& text) {
 }
 
 const std::vector<uint32_t>& ClientArea::Compose() {
-  if (PlayPending_) {
-    for (size_t i = 0; i < PlayPixels_.size(); ++i) PlayPixels_[i] = PlayColors_[PlayIndex_[i]];
-    PlayPending_ = false;
-  }
   Pixels_.assign(static_cast<size_t>(Width_) * Height_, 0);  // black panels and background
   for (int y = 0; y < Picture_.Height; ++y)
     for (int x = 0; x < Picture_.Width; ++x) {

@@ -34,7 +34,7 @@ class ClientArea {
   int PlayTop() const { return PlayTop_; }
   int PlayWidth() const { return PlayWidth_; }
   int PlayHeight() const { return PlayHeight_; }
-  // Copies the play field's rectangle out of an 8-bit surface, shown through the colour table.
+  // Copies the play field's rectangle out of an 8-bit surface through the colour table.
   void Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]);
 
   // The whole client area as 0x00RRGGBB pixels, row by row (Width() * Height()).
@@ -49,9 +49,6 @@ class ClientArea {
   int Width_ = 0, Height_ = 0;
   int PlayLeft_ = 0, PlayTop_ = 0, PlayWidth_ = 0, PlayHeight_ = 0;
   std::vector<uint32_t> PlayPixels_;
-  std::vector<uint8_t> PlayIndex_;  // the last presented rectangle, not yet converted
-  uint32_t PlayColors_[256] = {};
-  bool PlayPending_ = false;
   std::vector<std::unique_ptr<Text>> Labels_;
   std::vector<std::unique_ptr<Text>> Panels_;
   int PictureX_ = 0, PictureY_ = 0;
