@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -155,13 +156,20 @@ TEST(Soak, RandomPlayWithStageJumpsStaysBoundedAndDoesNotGrow) {
   int64_t warmEnd = -1;
   std::vector<int64_t> heap, resident;
   int32_t maxActors = 0;
+  int64_t maxStep = 0;
+  std::map<std::string, int> crowd;  // the classes on the field when it was fullest
   size_t maxSprites = 0;
   std::set<int32_t> stages;
   bool endingSeen = false;
   for (int64_t step = 1; step <= steps; ++step) {
     player.Step(form, game.Host, step);
     ASSERT_TRUE(game.Runner.StepOnce()) << "the game closed at step " << step;
-    maxActors = std::max(maxActors, Moves->Count());
+    if (Moves->Count() > maxActors) {
+      maxActors = Moves->Count();
+      maxStep = step;
+      crowd.clear();
+      for (const auto& actor : Moves->Items) crowd[actor->ClassName()] += 1;
+    }
     maxSprites = std::max(maxSprites, Spr->Sprites.size());
     ASSERT_LE(Moves->Count(), MaxActors) << "at step " << step;
     ASSERT_LE(Spr->Sprites.size(), MaxSprites) << "at step " << step;
@@ -182,15 +190,21 @@ TEST(Soak, RandomPlayWithStageJumpsStaysBoundedAndDoesNotGrow) {
   const int64_t firstRss = *std::max_element(resident.begin(), resident.begin() + half);
   const int64_t secondRss = *std::max_element(resident.begin() + half, resident.end());
 
+  std::vector<std::pair<int, std::string>> classes;
+  for (const auto& [name, count] : crowd) classes.push_back({count, name});
+  std::sort(classes.rbegin(), classes.rend());
+  std::string fullest;
+  for (size_t i = 0; i < classes.size() && i < 6; ++i)
+    fullest += (i ? ", " : "") + classes[i].second + " " + std::to_string(classes[i].first);
   std::string visited;
   for (const int32_t s : stages) visited += (visited.empty() ? "" : ",") + std::to_string(s);
   std::printf(
       "soak: %lld steps, seed %u, %lld stage jumps, %lld ending keys, stages seen {%s}, ending %s\n"
-      "soak: at most %d actors and %zu sprites\n"
+      "soak: at most %d actors (step %lld: %s) and %zu sprites\n"
       "soak: live heap peak %.2f MB (first half) / %.2f MB (second half); resident %.1f / %.1f MB\n",
       static_cast<long long>(steps), seed, static_cast<long long>(player.Jumps),
       static_cast<long long>(player.Endings), visited.c_str(), endingSeen ? "seen" : "not seen",
-      maxActors, maxSprites,
+      maxActors, static_cast<long long>(maxStep), fullest.c_str(), maxSprites,
       firstHeap / 1048576.0, secondHeap / 1048576.0, firstRss / 1048576.0, secondRss / 1048576.0);
 
   // The run went where the keys sent it: the title, every stage and the ending.
