@@ -263,4 +263,43 @@ TEST(MapDrawing, MatchesDrawingEachVisitedCellInTurn) {
   }
 }
 
+// A cell changed between two frames (by SetCell or written into the cells directly) shows its
+// new picture in the next, mirrored or not, also where the view wraps past the map's last
+// column: the fast row copies keep nothing from one frame to the next.
+TEST(MapDrawing, CellsChangedBetweenFramesShowTheirNewPictures) {
+  GameMap g;
+  for (int cy = 0; cy < 15; ++cy)
+    for (int cx = 0; cx < 198; ++cx) g.spr.SetCell(cx, cy, (cx + cy) % 8, false);
+  const auto reference = [&g](int32_t vx, int32_t vy) {
+    std::vector<uint8_t> expected(g.spr.Bits, g.spr.Bits + size_t(g.spr.SurfW) * g.spr.SurfH);
+    uint8_t* const drawn = g.spr.Bits;
+    std::vector<uint8_t> scratch = expected;
+    g.spr.Bits = scratch.data();
+    for (int32_t i = 0; i < 14; ++i)
+      for (int32_t j = 0; j < 24; ++j) {
+        int32_t pat;
+        bool flag;
+        g.spr.GetCell(FloorDiv(vx, 32) + j, FloorDiv(vy, 32) + i, pat, flag);
+        g.spr.PlaceSprite(&g.spr.MapAttr, j * 32 - FloorMod(vx, 32), i * 32 - FloorMod(vy, 32), pat, flag);
+        g.spr.DrawSprite(&g.spr.MapAttr);
+      }
+    g.spr.Bits = drawn;
+    return scratch;
+  };
+  for (const auto& [vx, vy] : std::vector<std::pair<int32_t, int32_t>>{{6336 - 100, 7}, {40, 0}}) {
+    g.spr.SetScroll(vx, vy);
+    g.Fill(0);
+    g.spr.DrawBits(g.spr.Bits);  // the pictures of the visited cells are now kept
+    const int32_t c0 = FloorDiv(vx, 32), r0 = FloorDiv(vy, 32);
+    g.spr.SetCell(c0 + 3, r0 + 2, 8, true);   // a mirrored picture with a distinct first column
+    g.spr.SetCell(c0 + 4, r0 + 2, 5, false);
+    g.spr.SetCell(c0 + 5, r0 + 5, 8, false);
+    g.spr.Map.Cells[size_t(FloorMod(c0 + 6, 198)) + size_t(FloorMod(r0 + 3, 15)) * 198] = ~2;
+    g.Fill(0);
+    const std::vector<uint8_t> expected = reference(vx, vy);
+    g.spr.DrawBits(g.spr.Bits);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), g.spr.Bits)) << vx << "," << vy;
+  }
+}
+
 }  // namespace
