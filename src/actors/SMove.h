@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class TSSAttr;
+struct TSSAttr;
 class TMove;
 class TTama;
 

@@ -38,15 +38,27 @@ read -r w h < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {split($2,
   { echo "client area $w x $h is not a whole-number scale of 512 x 466"; exit 1; }
 
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
+# Gives a window the focus, retrying while it is still being mapped (a slow start).
+focus() {
+  for _ in $(seq 50); do
+    xdotool windowactivate --sync "$1" 2>/dev/null && return 0
+    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "cannot focus window $1"
+  return 1
+}
 windowed=$(geometry)
-xdotool windowfocus --sync "$window" key F11
+focus "$window"
+xdotool key F11
 sleep 1
 [ "$(geometry)" = "1280x1024" ] || { echo "F11 gave $(geometry), not the whole screen"; exit 1; }
 xdotool key F11
 sleep 1
 [ "$(geometry)" = "$windowed" ] || { echo "F11 again gave $(geometry), not $windowed"; exit 1; }
 
-xdotool windowfocus --sync "$window" key F12
+focus "$window"
+xdotool key F12
 for _ in $(seq 50); do [ -f rilo-0001.png ] && break; sleep 0.1; done
 [ -f rilo-0001.png ] || { echo "F12 saved no screenshot"; exit 1; }
 size=$(identify -format '%w %h' rilo-0001.png)
@@ -62,10 +74,10 @@ xmessage -geometry +0+0 "focus" >/dev/null 2>&1 &
 other_pid=$!
 sleep 0.5
 other=$(xdotool search --name "xmessage" | head -n 1)
-xdotool windowfocus --sync "$other" 2>/dev/null || xdotool windowactivate --sync "$other"
+focus "$other"
 sleep 0.5
 for _ in $(seq 10); do
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  focus "$window" || true
   sleep 0.2
   xdotool key --window "$window" q 2>/dev/null || true
   for _ in $(seq 10); do kill -0 "$game_pid" 2>/dev/null || break 2; sleep 0.1; done

@@ -173,9 +173,10 @@ class Parser {
       bool seen[3] = {false, false, false};
       for (size_t k = 1; k < t.size(); ++k) {
         const std::string& w = t[k];
-        int which = w.size() == 2 ? std::string("grb").find(w[0]) : std::string::npos;
-        if (which == static_cast<int>(std::string::npos) || !std::isdigit(static_cast<unsigned char>(w[1])))
+        const size_t level = w.size() == 2 ? std::string("grb").find(w[0]) : std::string::npos;
+        if (level == std::string::npos || !std::isdigit(static_cast<unsigned char>(w[1])))
           Fail("\"" + w + "\" is not a colour level (g0 … g7, r0 … r7, b0 … b3)");
+        const int which = static_cast<int>(level);
         int v = w[1] - '0';
         if (v > (which == 2 ? 3 : 7) || seen[which]) Fail("\"" + w + "\" is out of range or repeated");
         lv[which] = v;
