@@ -19,24 +19,10 @@
 #include "shell/SRilo.h"
 #include "sound/SSound.h"
 #include "stage/SAppear.h"
+#include "support/BossFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-template <class T>
-std::vector<T*> AllOf() {
-  std::vector<T*> found;
-  for (const auto& a : Moves->Items)
-    if (auto* t = dynamic_cast<T*>(a.get()); t && !t->Dead) found.push_back(t);
-  return found;
-}
-
-void SaveShot(TestGame& game, const std::string& name) {
-  const char* dir = std::getenv("RILO_SHOTS");
-  if (!dir || !*dir) return;
-  std::string error;
-  EXPECT_TRUE(plat::SavePng(std::string(dir) + "/" + name, game.Host.Screenshot(), error)) << error;
-}
 
 using Speeds = std::vector<std::pair<int32_t, int32_t>>;
 
@@ -51,37 +37,13 @@ Speeds NewCellSpeeds(size_t before) {
 // The running game without its title: only the permanent actors and a plain scene (so the
 // payout can schedule), the view at 0 over flat ground from row 11 (y 352), an unhurtable hero
 // at the view's centre, no sound pending.
-class Boss3Test : public ::testing::Test {
+class Boss3Test : public BossTest {
  protected:
+  Boss3Test() : BossTest(3) {}
   void SetUp() override {
-    ASSERT_TRUE(Game.Started());
-    for (size_t i = 4; i < Moves->Items.size(); ++i) Moves->Items[i]->Die();
-    Appear = nullptr;
-    Game.Steps(1);
-    Stage = 3;
-    PatMap = PatM3;
-    for (int cx = 0; cx < 198; ++cx)
-      for (int cy = 0; cy < 15; ++cy) Spr->SetCell(cx, cy, cy < 11 ? PatMap : PatMap + 5, false);
-    Scene = new TAppear();
-    Appear = Scene;
-    Moves->Add(Scene);
+    BossTest::SetUp();
     BossMode = true;
-    ScrollFollow = false;
-    ScrollX = 0;
-    ScrollY = 0;
-    ScrollVX = 0;
-    Jiki->X = 256;
     Jiki->Y = 300;
-    Jiki->Invincible = 1000000;
-    Rest = 3;
-    Score = 0;
-    Tick2 = Tick3 = Tick4 = 0;
-    SeNext = nullptr;
-  }
-  void TearDown() override {
-    Stage = 0;
-    ScrollVX = 0;
-    BossMode = false;
   }
 
   // A carrier and its flower at (x, 116) in `mode`, facing the middle with Dir `dir`; the
@@ -118,8 +80,6 @@ class Boss3Test : public ::testing::Test {
     Tick4 = (Tick4 + 1) % 4;
   }
 
-  TestGame Game;
-  TAppear* Scene = nullptr;
   TBoss3* Carrier = nullptr;
 };
 
@@ -573,20 +533,11 @@ TEST_F(Boss3Test, AfterTheLastLifeItsDeathPaysNothingAndSchedulesNothing) {
 
 class Boss3Scenario : public ::testing::Test {
  protected:
-  // Runs `n` steps with the hero kept unhurtable (the scenario looks at the boss, not at the
-  // hero's lives).
-  void Run(int n) {
-    RunUntil([] { return false; }, n);
-  }
+  // The hero is kept unhurtable: the scenario looks at the boss, not at the hero's lives.
+  void Run(int n) { RunUnhurt(Game, n); }
   template <class Done>
   int RunUntil(Done done, int limit) {
-    int steps = 0;
-    while (!done() && steps < limit) {
-      if (Jiki->Invincible < 50) Jiki->Invincible = 50;
-      Game.Steps(1);
-      steps += 1;
-    }
-    return steps;
+    return ::RunUntil(Game, done, limit);
   }
   TBFlower* Flower() {
     const auto flowers = AllOf<TBFlower>();

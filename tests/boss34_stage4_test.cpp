@@ -19,17 +19,10 @@
 #include "sound/SSound.h"
 #include "stage/SAppear.h"
 #include "stage/SEnd.h"
+#include "support/BossFixture.h"
 #include "support/TestSupport.h"
 
 namespace {
-
-template <class T>
-std::vector<T*> AllOf() {
-  std::vector<T*> found;
-  for (const auto& a : Moves->Items)
-    if (auto* t = dynamic_cast<T*>(a.get()); t && !t->Dead) found.push_back(t);
-  return found;
-}
 
 // Bullets that are the boss's shots (not its parts): fixed pattern PatE + 20.
 std::vector<TETama*> BossShots() {
@@ -39,44 +32,15 @@ std::vector<TETama*> BossShots() {
   return shots;
 }
 
-void SaveShot(TestGame& game, const std::string& name) {
-  const char* dir = std::getenv("RILO_SHOTS");
-  if (!dir || !*dir) return;
-  std::string error;
-  EXPECT_TRUE(plat::SavePng(std::string(dir) + "/" + name, game.Host.Screenshot(), error)) << error;
-}
-
 // The running game without its title: only the permanent actors, the view at 0 over a flat
 // floor (ground from row 11, y 352), an unhurtable hero, stage 4 outside a boss fight (so the
 // map stays as it is), no sound pending.
-class Boss4Test : public ::testing::Test {
+class Boss4Test : public BossTest {
  protected:
+  Boss4Test() : BossTest(4) {}
   void SetUp() override {
-    ASSERT_TRUE(Game.Started());
-    for (size_t i = 4; i < Moves->Items.size(); ++i) Moves->Items[i]->Die();
-    Appear = nullptr;
-    Game.Steps(1);
-    Stage = 4;
-    BossMode = false;
-    PatMap = PatM4;
-    for (int cx = 0; cx < 198; ++cx)
-      for (int cy = 0; cy < 15; ++cy) Spr->SetCell(cx, cy, cy < 11 ? PatMap : PatMap + 5, false);
-    ScrollFollow = false;
-    ScrollX = 0;
-    ScrollY = 0;
-    ScrollVX = 0;
-    Jiki->X = 256;
+    BossTest::SetUp();
     Jiki->Y = 200;
-    Jiki->Invincible = 1000000;
-    Rest = 3;
-    Score = 0;
-    Tick2 = Tick3 = Tick4 = 0;
-    SeNext = nullptr;
-  }
-  void TearDown() override {
-    Stage = 0;
-    ScrollVX = 0;
-    EndingMode = false;
   }
 
   TBoss4* NewBoss() {
@@ -122,7 +86,6 @@ class Boss4Test : public ::testing::Test {
     }
   }
 
-  TestGame Game;
 };
 
 TEST_F(Boss4Test, ConstructionMakesTheClawTailAndPropellerBeforeTheBoss) {
@@ -548,21 +511,11 @@ TEST_F(Boss4Test, ItsDeathBringsTheWreckOnlyWhileTheGameIsNotOver) {
 
 class Boss4Scenario : public ::testing::Test {
  protected:
-  // Runs steps with the hero kept unhurtable until `done` holds or `limit` steps ran.
-  // Runs `n` steps with the hero kept unhurtable (the scenario looks at the boss, not at the
-  // hero's lives).
-  void Run(int n) {
-    RunUntil([] { return false; }, n);
-  }
+  // The hero is kept unhurtable: the scenario looks at the boss, not at the hero's lives.
+  void Run(int n) { RunUnhurt(Game, n); }
   template <class Done>
   int RunUntil(Done done, int limit) {
-    int steps = 0;
-    while (!done() && steps < limit) {
-      if (Jiki->Invincible < 50) Jiki->Invincible = 50;
-      Game.Steps(1);
-      steps += 1;
-    }
-    return steps;
+    return ::RunUntil(Game, done, limit);
   }
   TBoss4* Boss() {
     const auto bosses = AllOf<TBoss4>();

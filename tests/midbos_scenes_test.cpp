@@ -35,20 +35,8 @@ class MidBosScene : public ::testing::TestWithParam<int> {
       Game.Steps(1);
     }
   }
-  // Runs one step and answers the actors it appended (found behind a marker put at the end).
-  std::vector<TMove*> StepCollect() {
-    auto* marker = Moves->Add(new TMove(0, 0, 0, 0, -1, false, false));
-    Steps(1);
-    std::vector<TMove*> created;
-    auto& items = Moves->Items;
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (items[i].get() != marker) continue;
-      for (size_t j = i + 1; j < items.size(); ++j) created.push_back(items[j].get());
-      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
-    }
-    return created;
-  }
+  // Runs one step and answers the actors it appended.
+  std::vector<TMove*> StepCollect() { return CollectCreated([this] { Steps(1); }); }
   static std::vector<TMidBos*> MidBosses() {
     std::vector<TMidBos*> found;
     for (const auto& a : Moves->Items)

@@ -72,21 +72,8 @@ class SceneTest : public ::testing::Test {
       Game.Steps(1);
     }
   }
-  // Runs one step (the hero kept out of harm) and answers the actors it created. They are the
-  // ones appended behind a marker actor put at the end of the list before the step.
-  std::vector<TMove*> StepCollect() {
-    auto* marker = Moves->Add(new TMove(0, 0, 0, 0, -1, false, false));
-    Steps(1);
-    std::vector<TMove*> created;
-    auto& items = Moves->Items;
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (items[i].get() != marker) continue;
-      for (size_t j = i + 1; j < items.size(); ++j) created.push_back(items[j].get());
-      items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-      break;
-    }
-    return created;
-  }
+  // Runs one step (the hero kept out of harm) and answers the actors it created.
+  std::vector<TMove*> StepCollect() { return CollectCreated([this] { Steps(1); }); }
   // The scene as the given class, or null.
   template <class T>
   T* Scene() const {

@@ -61,14 +61,18 @@ inline void CheatStage(int stage) {
 
 class BossTest : public ::testing::Test {
  protected:
+  // The stage whose sheet the ground is drawn from and whose number Stage holds.
+  explicit BossTest(int32_t stage = 1) : StageNumber(stage) {}
+
   void SetUp() override {
     ASSERT_TRUE(Game.Started());
     // No title: only the four permanent actors stay.
     for (size_t i = 4; i < Moves->Items.size(); ++i) Moves->Items[i]->Die();
     Appear = nullptr;
     Game.Steps(1);
-    Stage = 1;
-    PatMap = PatM1;
+    Stage = StageNumber;
+    const int32_t sheets[] = {PatM1, PatM1, PatM2, PatM3, PatM4};
+    PatMap = sheets[StageNumber];
     // Sky down to row 10, ground from row 11 (y 352).
     for (int cx = 0; cx < 198; ++cx)
       for (int cy = 0; cy < 15; ++cy) Spr->SetCell(cx, cy, cy < 11 ? PatMap : PatMap + 5, false);
@@ -77,6 +81,7 @@ class BossTest : public ::testing::Test {
     Moves->Add(Scene);
     ScrollFollow = false;
     ScrollX = 0;
+    ScrollY = 0;
     ScrollVX = 0;
     Jiki->X = 256;
     Jiki->Y = 120;
@@ -90,6 +95,8 @@ class BossTest : public ::testing::Test {
   void TearDown() override {
     Stage = 0;
     ScrollVX = 0;
+    BossMode = false;
+    EndingMode = false;
   }
 
   template <class T>
@@ -110,6 +117,7 @@ class BossTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) Moves->Step();
   }
 
+  const int32_t StageNumber;
   TestGame Game;
   TAppear* Scene = nullptr;
 };

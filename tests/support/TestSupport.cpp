@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "actors/SMove.h"
+#include "shell/Globals.h"
 #include "shell/SRilo.h"
 
 TempDir::TempDir() {
@@ -47,4 +49,18 @@ void TestGame::Steps(int n) {
 void TestGame::Call(uint32_t ms) {
   Host.Advance(ms);
   Runner.Form()->Moving();
+}
+
+std::vector<TMove*> CollectCreated(const std::function<void()>& step) {
+  auto* marker = Moves->Add(new TMove(0, 0, 0, 0, -1, false, false));
+  step();
+  std::vector<TMove*> created;
+  auto& items = Moves->Items;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].get() != marker) continue;
+    for (size_t j = i + 1; j < items.size(); ++j) created.push_back(items[j].get());
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+    break;
+  }
+  return created;
 }

@@ -2,6 +2,7 @@
 // headless through the runner.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,13 @@ class TempDir {
 
 // The lines of a settings file, joined with line feeds.
 std::string Lines(const std::vector<std::string>& lines);
+
+class TMove;
+
+// Runs `step` and answers the actors it appended to the actor list, found behind a marker actor
+// put at the end of the list first (comparing pointers could mistake a new actor for one freed
+// in the same step).
+std::vector<TMove*> CollectCreated(const std::function<void()>& step);
 
 // The real game on the headless backend, started from the built data files. `settings` are the
 // lines of the settings file to use (none: no settings file).
