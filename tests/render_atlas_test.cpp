@@ -7,18 +7,11 @@
 #include "render/SSprPnt.h"
 #include "sim/Atlas.h"
 #include "support/Bmp.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 using plat::Rgb;
-
-struct TestForm : TForm {
-  void OnKeyDown(int) override {}
-  void OnKeyUp(int) override {}
-  void OnMouseDown(int, int) override {}
-  void OnIdle() override {}
-  void OnClose() override {}
-};
 
 TEST(Atlas, ShowsEveryPatternOnceWithItsTransparencyAndNumber) {
   TestForm form;

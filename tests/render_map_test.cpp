@@ -8,18 +8,11 @@
 #include "render/SSprPnt.h"
 #include "shell/Globals.h"
 #include "support/Bmp.h"
+#include "support/TestSupport.h"
 
 namespace {
 
 using plat::Rgb;
-
-struct TestForm : TForm {
-  void OnKeyDown(int) override {}
-  void OnKeyUp(int) override {}
-  void OnMouseDown(int, int) override {}
-  void OnIdle() override {}
-  void OnClose() override {}
-};
 
 // The game's map and surface, as start-up sets them: 198 x 15 cells of 32 x 32, a 512 x 384
 // view in a 768 x 448 surface at (128, 32). Patterns 0 ... 7 are opaque cells of one value

@@ -20,14 +20,6 @@ using testbmp::Blank;
 using testbmp::FillInside;
 using testbmp::Frame;
 
-struct TestForm : TForm {
-  void OnKeyDown(int) override {}
-  void OnKeyUp(int) override {}
-  void OnMouseDown(int, int) override {}
-  void OnIdle() override {}
-  void OnClose() override {}
-};
-
 const Rgb White{255, 255, 255};  // index 255
 const Rgb Red{255, 0, 0};        // index 28
 const Rgb Green{0, 255, 0};      // index 224

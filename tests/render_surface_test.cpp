@@ -7,16 +7,9 @@
 #include "platform/Platform.h"
 #include "render/DP4Spr.h"
 #include "shell/Forms.h"
+#include "support/TestSupport.h"
 
 namespace {
-
-struct TestForm : TForm {
-  void OnKeyDown(int) override {}
-  void OnKeyUp(int) override {}
-  void OnMouseDown(int, int) override {}
-  void OnIdle() override {}
-  void OnClose() override {}
-};
 
 // A platform that only records what the play field was shown with.
 class PresentRecorder : public plat::Platform {

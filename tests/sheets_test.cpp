@@ -6,16 +6,9 @@
 #include <vector>
 
 #include "render/SSprPnt.h"
+#include "support/TestSupport.h"
 
 namespace {
-
-struct TestForm : TForm {
-  void OnKeyDown(int) override {}
-  void OnKeyUp(int) override {}
-  void OnMouseDown(int, int) override {}
-  void OnIdle() override {}
-  void OnClose() override {}
-};
 
 struct Span {
   int Count, W, H;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/Forms.h"
 #include "sim/Runner.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -28,6 +29,15 @@ class TempDir {
 std::string Lines(const std::vector<std::string>& lines);
 
 class TMove;
+
+// A form that ignores every event: the owner controls are created with in unit tests.
+struct TestForm : TForm {
+  void OnKeyDown(int) override {}
+  void OnKeyUp(int) override {}
+  void OnMouseDown(int, int) override {}
+  void OnIdle() override {}
+  void OnClose() override {}
+};
 
 // Runs `step` and answers the actors it appended to the actor list, found behind a marker actor
 // put at the end of the list first (comparing pointers could mistake a new actor for one freed
