@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/Forms.h"
 #include "platform/Platform.h"
 #include "render/SSprPnt.h"
-#include "shell/Forms.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Forms.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "render/SSprPnt.h"
-#include "shell/Forms.h"
 #include "shell/Globals.h"
 #include "shell/SIni.h"
 #include "sound/SVombrel.h"

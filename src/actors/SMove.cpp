@@ -2,9 +2,7 @@
 
 #include <cstdlib>
 
-#include "actors/SScore.h"
 #include "enemies/SEnemy.h"
-#include "enemies/SMidBos.h"
 #include "player/SJiki.h"
 #include "render/SSprPnt.h"
 #include "shell/Globals.h"
@@ -150,13 +148,8 @@ void TMove::VisitFields(TFieldVisitor& v) const {
 
 TMove* TMoves::Add(TMove* actor) {
   Items.emplace_back(actor);
-  actor->ListKinds = (dynamic_cast<TScore*>(actor) ? ScorePopUp : 0) |
-                     (dynamic_cast<TEnemy*>(actor) ? Enemy : 0) |
-                     (dynamic_cast<TMidBos*>(actor) ? MidBoss : 0);
-  if (auto* shot = dynamic_cast<TTama*>(actor)) {
-    actor->ListKinds |= Shot;
-    Shots.push_back(shot);
-  }
+  actor->ListKinds = actor->Kinds();
+  if (actor->ListKinds & TMove::Shot) Shots.push_back(static_cast<TTama*>(actor));
   return actor;
 }
 
@@ -169,7 +162,7 @@ int32_t TMoves::IndexOf(const TMove* actor) const {
 void TMoves::Free(int32_t index) {
   TMove* a = Items[static_cast<size_t>(index)].get();
   if (Prop && Prop->Target == a) Prop->Target = nullptr;
-  if (a->ListKinds & Shot) std::erase(Shots, static_cast<TTama*>(a));
+  if (a->ListKinds & TMove::Shot) std::erase(Shots, static_cast<TTama*>(a));
   Items.erase(Items.begin() + index);  // its destructor removes its sprite
 }
 
@@ -186,13 +179,13 @@ void TMoves::Step() {
   int32_t n = Count();
   for (int32_t i = 0; i < n; ++i) {
     TMove* a = Items[static_cast<size_t>(i)].get();
-    if (a->ListKinds & ScorePopUp) scorePops += 1;
-    if (a->ListKinds & Enemy) {
+    if (a->ListKinds & TMove::ScorePopUp) scorePops += 1;
+    if (a->ListKinds & TMove::Enemy) {
       auto* enemy = static_cast<TEnemy*>(a);
       if (SceneChange) enemy->ScoreValue = 2000;
       if (DrainKey && enemy->Guard == 0) enemy->Life -= 2;
       enemies += 1;
-      if (a->ListKinds & MidBoss) midBosses += 1;
+      if (a->ListKinds & TMove::MidBoss) midBosses += 1;
     }
     if (!a->Dead) a->Move();
     if (a->Dead) {

@@ -24,6 +24,9 @@ class TFieldVisitor {
 
 class TMove {
  public:
+  // The kinds of actor the list counts and keeps apart, as bits.
+  enum Kind : uint8_t { ScorePopUp = 1, Enemy = 2, MidBoss = 4, Shot = 8 };
+
   TMove(int32_t X, int32_t Y, int32_t VX, int32_t VY, int32_t Pat, bool Mirror, bool HitMap);
   virtual ~TMove();
   TMove(const TMove&) = delete;
@@ -47,7 +50,7 @@ class TMove {
   bool Dead = false;
   bool Stuck = false;
   int32_t MapCell = 0;
-  // The kinds the actor list looks for, found once when the actor is added (TMoves::Kind).
+  // Kinds(), as the actor list read it when the actor was added.
   uint8_t ListKinds = 0;
 
   // Places the sprite for the next frame.
@@ -55,6 +58,9 @@ class TMove {
   // One step of behaviour; every override calls the inherited one first.
   virtual void Move();
   virtual void Die();
+  // What kinds of actor this is (Kind bits): the classes the list counts answer for
+  // themselves and their descendants. Shot only for a TTama.
+  virtual uint8_t Kinds() const { return 0; }
 
   void SetPat(int32_t pattern, bool mirror);
   bool HitMapAt(int32_t x, int32_t y);
@@ -72,9 +78,6 @@ class TMove {
 
 class TMoves {
  public:
-  // What the list counts and what enemies look for, as bits of TMove::ListKinds.
-  enum Kind : uint8_t { ScorePopUp = 1, Enemy = 2, MidBoss = 4, Shot = 8 };
-
   std::vector<std::unique_ptr<TMove>> Items;
   // The hero's weapons among Items, in list order: what every enemy tests its hit box against.
   std::vector<TTama*> Shots;

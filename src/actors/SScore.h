@@ -18,6 +18,7 @@ class TScore : public TMove {
   void Draw() override;
   void Move() override;
   void Die() override;
+  uint8_t Kinds() const override { return ScorePopUp; }
   const char* ClassName() const override { return "TScore"; }
   void VisitFields(TFieldVisitor& v) const override;
 };

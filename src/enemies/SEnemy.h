@@ -36,6 +36,7 @@ class TEnemy : public TMove {
   // Costs the hero a life when Touchable and touching it.
   virtual void CheckJiki();
 
+  uint8_t Kinds() const override { return Enemy; }
   const char* ClassName() const override { return "TEnemy"; }
   void VisitFields(TFieldVisitor& v) const override;
 };

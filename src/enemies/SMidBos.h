@@ -31,6 +31,7 @@ class TMidBos : public TEnemy {
   // The enemy death; StageTime 0; the radar line back at once; an explosion.
   void Die() override;
 
+  uint8_t Kinds() const override { return Enemy | MidBoss; }
   const char* ClassName() const override { return "TMidBos"; }
   void VisitFields(TFieldVisitor& v) const override;
 };

@@ -7,6 +7,7 @@
 class TTama : public TMove {
  public:
   using TMove::TMove;
+  uint8_t Kinds() const override { return Shot; }
   const char* ClassName() const override { return "TTama"; }
 };
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/Forms.h"
 #include "platform/Platform.h"
-#include "shell/Forms.h"
 
 // Raised when the control is created with an owner that is not a form.
 class ENotForm : public std::runtime_error {

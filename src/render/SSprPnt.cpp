@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/Globals.h"
+#include "base/Floor.h"
 
 namespace {
 

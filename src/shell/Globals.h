@@ -1,8 +1,10 @@
 // The game-wide state: the fixed set of globals every unit reads and writes directly, and the
-// shared helpers (the one random generator, floor division).
+// shared helpers (the one random generator; floor division comes from base/Floor.h).
 #pragma once
 
 #include <cstdint>
+
+#include "base/Floor.h"  // FloorDiv and FloorMod, shared with the renderer
 
 class TFormRilo;
 class TSpritePaint;
@@ -73,15 +75,6 @@ void VisitGlobals(Visitor&& visit);
 // the answer is the high 32 bits of seed * n. n >= 1 gives 0 ... n - 1.
 extern uint32_t RandSeed;
 int32_t Random(int32_t n);
-
-// Division rounding toward minus infinity, and the remainder in 0 ... b - 1 (b > 0).
-constexpr int32_t FloorDiv(int32_t a, int32_t b) {
-  return a >= 0 ? a / b : (a + 1) / b - 1;
-}
-constexpr int32_t FloorMod(int32_t a, int32_t b) {
-  // In 64 bits: b * FloorDiv(a, b) can lie below the 32-bit range (a near its minimum).
-  return static_cast<int32_t>(int64_t(a) - int64_t(b) * FloorDiv(a, b));
-}
 
 template <class Visitor>
 void VisitGlobals(Visitor&& visit) {

@@ -55,6 +55,7 @@ TFormRilo::TFormRilo() : TForm(nullptr) {
   LabelPow = label(272, 8, plat::FontFace::Fixed, 19, clRed, "----------");
   LabelRest = label(464, 8, plat::FontFace::Proportional, 21, clYellow, "=0");
   VB1 = std::make_unique<TVombrel>();
+  UseSoundComponent(VB1.get());  // every sound call of the game goes through it
   SPA = std::make_unique<TSpritePaint>(this);
   SPA->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState, int32_t x, int32_t y) {
     SPAMouseDown(x, y);
@@ -72,6 +73,8 @@ TFormRilo::~TFormRilo() {
   Appear = nullptr;
   SPA.reset();
   Spr = nullptr;
+  // Takes its component back from the sound calls, unless another was handed over since.
+  if (TVombrel* handed = UseSoundComponent(nullptr); handed != VB1.get()) UseSoundComponent(handed);
   VB1.reset();
   if (FormRilo == this) FormRilo = nullptr;
 }

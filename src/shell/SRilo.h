@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "base/Forms.h"
 #include "platform/Platform.h"
-#include "shell/Forms.h"
 #include "shell/Globals.h"
 
 class TVombrel;

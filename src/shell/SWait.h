@@ -1,7 +1,7 @@
 // The wait window shown while start-up loads: a caption and a progress bar.
 #pragma once
 
-#include "shell/Forms.h"
+#include "base/Forms.h"
 
 class TFormWait : public TComponent {
  public:

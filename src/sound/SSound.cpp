@@ -1,6 +1,7 @@
 #include "sound/SSound.h"
 
-#include "shell/SRilo.h"
+#include <utility>
+
 #include "sound/SVombrel.h"
 
 bool SoundOn = true;
@@ -12,7 +13,7 @@ TWavLoader *SeShot, *SeRet, *SePutProp, *SeFtaki, *SeBossTaki, *SeRain, *SeDokyu
 
 namespace {
 
-TVombrel* componentOverride = nullptr;
+TVombrel* component = nullptr;
 
 struct EffectFile {
   TWavLoader** Handle;
@@ -34,18 +35,19 @@ const EffectFile effectFiles[] = {
 
 }  // namespace
 
-TVombrel& SoundComponent() { return componentOverride ? *componentOverride : *FormRilo->VB1; }
-void UseSoundComponent(TVombrel* component) { componentOverride = component; }
+TVombrel& SoundComponent() { return *component; }
+TVombrel* UseSoundComponent(TVombrel* next) { return std::exchange(component, next); }
 
 void LoadSounds() {
-  if (!SoundOn) return;
-  TVombrel& vb = SoundComponent();
+  if (!SoundOn || !component) return;
+  TVombrel& vb = *component;
   for (const EffectFile& file : effectFiles) *file.Handle = vb.LoadEffect(file.Name);
   SeBom = SeBom2;
 }
 
 void PlaySe(TWavLoader* effect) {
-  TVombrel& vb = SoundComponent();
+  if (!component) return;
+  TVombrel& vb = *component;
   if (vb.Unavailable()) SoundOn = false;
   if (!SoundOn) return;
   const int32_t index = vb.EffectIndex(effect);
@@ -55,22 +57,23 @@ void PlaySe(TWavLoader* effect) {
 }
 
 void PlayMusic(const std::string& fileName) {
-  if (SoundOn) SoundComponent().LoadMusic(fileName);
+  if (SoundOn && component) component->LoadMusic(fileName);
 }
 
 void StartMusic() {
-  TVombrel& vb = SoundComponent();
+  if (!component) return;
+  TVombrel& vb = *component;
   if (vb.Unavailable()) SoundOn = false;
   if (SoundOn) vb.StartSong();
 }
 
 void StopMusic() {
-  if (SoundOn) SoundComponent().StopAll();
+  if (SoundOn && component) component->StopAll();
 }
 
 void SoundFrame() {
-  if (!SoundOn) return;
-  TVombrel& vb = SoundComponent();
+  if (!SoundOn || !component) return;
+  TVombrel& vb = *component;
   if (SeNext) vb.PlayEffectPriority(SeNext, 128);
   SeNext = nullptr;
   vb.Render();

@@ -1,6 +1,6 @@
 // The game's vocabulary of sound: the 25 effect handles in load (and priority) order, the
-// effect request rule and the music calls of the scenes. Everything goes through the music
-// component the main form holds.
+// effect request rule and the music calls of the scenes. Everything goes through one music
+// component, which the shell hands over at start-up.
 #pragma once
 
 #include <string>
@@ -15,11 +15,11 @@ extern TWavLoader *SeShot, *SeRet, *SePutProp, *SeFtaki, *SeBossTaki, *SeRain, *
     *SeFire, *SeRoll, *SePote, *SeFpon1, *SeGet, *SeBom2, *SeBom, *SeToad, *SeKanLaser, *SeOpen,
     *SeEat, *SeSpit, *SeKachung, *SeBom0, *SeSwDwn, *SeLowBat, *SeDie2, *Se1Up, *SeBossCome;
 
-// The music component every call goes through: the main form's VB1, or the one given to
-// UseSoundComponent.
+// The music component every call goes through: the one last given to UseSoundComponent. Only
+// valid while one is given; the calls below do nothing while none is.
 TVombrel& SoundComponent();
-// Makes every sound call use `component` instead of the form's (nullptr: the form's again).
-void UseSoundComponent(TVombrel* component);
+// Makes every sound call use `component` (nullptr: none); answers the one used before.
+TVombrel* UseSoundComponent(TVombrel* component);
 
 // Loads the 25 effect files in priority order (when SoundOn); a file that fails leaves its
 // handle empty and every later effect one index lower.

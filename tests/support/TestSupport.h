@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Forms.h"
+#include "base/Forms.h"
 #include "sim/Runner.h"
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
