@@ -63,7 +63,7 @@ TEST_F(MusicAssets, EverySongAndEffectLoads) {
   EXPECT_EQ(vb.EffectCount(), 25);
 }
 
-TEST_F(MusicAssets, EffectsStartAndEndOnTheCentreLineAndFitTheirUse) {
+TEST_F(MusicAssets, EffectsAreCentredStartAndEndOnTheCentreLineAndFitTheirUse) {
   TVombrel vb;
   for (const char* name : kEffects) {
     const TWavLoader* e = vb.LoadEffect(name);
@@ -73,7 +73,13 @@ TEST_F(MusicAssets, EffectsStartAndEndOnTheCentreLineAndFitTheirUse) {
     EXPECT_LE(std::abs(e->Data[0] - 128), 2) << name;
     EXPECT_LE(std::abs(e->Data[e->Count - 1] - 128), 2) << name;
     int peak = 0;
-    for (int32_t i = 0; i < e->Count; ++i) peak = std::max(peak, std::abs(e->Data[i] - 128));
+    int64_t sum = 0;
+    for (int32_t i = 0; i < e->Count; ++i) {
+      peak = std::max(peak, std::abs(e->Data[i] - 128));
+      sum += e->Data[i] - 128;
+    }
+    // Centred: no DC offset that would push the mix towards one limit.
+    EXPECT_LE(std::fabs(static_cast<double>(sum) / e->Count), 1.0) << name;
     EXPECT_GE(peak, 30) << name;  // clearly audible
     EXPECT_LE(peak, 110) << name;  // leaves room for the music it is mixed into
     EXPECT_LE(e->Count, 22050 * 2) << name;

@@ -8,7 +8,8 @@
 //   level N             peak distance from the centre line 128 after normalising (1 to 127)
 //   fade S              fade in and out at the very start and end (default 0.003)
 //   layer               starts a layer; the lines after it set the layer:
-//     wave KIND [duty=D] square (duty 0 to 1), triangle, saw, sine, noise, crackle
+//     wave KIND [duty=D] square (duty above 0 and below 1), triangle, saw, sine, noise,
+//                        crackle
 //     pitch A [B] [exp|lin]   frequency in Hz, sweeping from A to B over the layer (for noise
 //                             the rate at which new random values are drawn; for crackle the
 //                             pitch of its pings)
@@ -21,6 +22,11 @@
 //     lowpass A [B]       one-pole low-pass cut-off in Hz, sweeping from A to B
 //     density N           crackle: pings per second
 //     seed N              random seed of noise and crackle
+//
+// Every wave is centred on the line: the square's two levels are 2(1 - duty) and -2 duty, so a
+// narrow pulse carries no offset, and what partial cycles and pings leave under the envelopes
+// is removed from the sum in the shape of its envelope. An effect thus has no DC offset that
+// would take headroom from the music it is mixed into.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -84,10 +90,15 @@ double Sweep(double a, double b, double f, bool exp) {
   return a + (b - a) * f;
 }
 
-std::vector<double> Render(const Layer& l, double effectLength) {
+// A rendered layer: its samples and its envelope (the weight that shapes them, always >= 0).
+struct Rendered {
+  std::vector<double> Samples, Envelope;
+};
+
+Rendered Render(const Layer& l, double effectLength) {
   const double length = l.Length > 0 ? l.Length : effectLength - l.Start;
   const size_t n = static_cast<size_t>(std::max(0.0, length) * kRate);
-  std::vector<double> out(n, 0.0);
+  Rendered out{std::vector<double>(n, 0.0), std::vector<double>(n, 0.0)};
   Rng rng(l.Seed);
   const double decay = l.Decay >= 0 ? l.Decay : std::max(0.0, length - l.Attack - l.Hold);
   double phase = 0, held = 0, lp = 0, vib = 0, trem = 0;
@@ -127,7 +138,7 @@ std::vector<double> Render(const Layer& l, double effectLength) {
       phase += freq / kRate;
       phase -= std::floor(phase);
       if (l.Wave == "square")
-        s = phase < l.Duty ? 1 : -1;
+        s = (phase < l.Duty ? 1 : -1) - (2 * l.Duty - 1);  // the pulse's mean removed
       else if (l.Wave == "triangle")
         s = phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
       else if (l.Wave == "saw")
@@ -154,7 +165,8 @@ std::vector<double> Render(const Layer& l, double effectLength) {
       trem += l.TremRate / kRate;
       e *= 1 - l.TremDepth * 0.5 * (1 - std::cos(2 * kPi * trem));
     }
-    out[i] = s * e * l.Amp;
+    out.Samples[i] = s * e * l.Amp;
+    out.Envelope[i] = std::fabs(e * l.Amp);
   }
   return out;
 }
@@ -215,7 +227,9 @@ Effect Parse(std::istream& in, const std::string& name) {
           throw Error("unknown wave '" + l.Wave + "'");
         for (size_t i = 1; i < args.size(); ++i) {
           if (args[i].rfind("duty=", 0) != 0) throw Error("unexpected '" + args[i] + "'");
-          l.Duty = std::stod(args[i].substr(5));
+          args[i].erase(0, 5);
+          l.Duty = num(i);
+          if (!(l.Duty > 0 && l.Duty < 1)) throw Error("duty must be above 0 and below 1");
         }
       } else if (key == "pitch") {
         l.Pitch0 = l.Pitch1 = num(0);
@@ -266,12 +280,21 @@ Effect Parse(std::istream& in, const std::string& name) {
 
 std::vector<uint8_t> Synthesise(const Effect& fx) {
   const size_t n = static_cast<size_t>(fx.Length * kRate);
-  std::vector<double> mix(n, 0.0);
+  std::vector<double> mix(n, 0.0), envelope(n, 0.0);
   for (const Layer& l : fx.Layers) {
-    const std::vector<double> s = Render(l, fx.Length);
+    const Rendered r = Render(l, fx.Length);
     const size_t at = static_cast<size_t>(l.Start * kRate);
-    for (size_t i = 0; i < s.size() && at + i < n; ++i) mix[at + i] += s[i];
+    for (size_t i = 0; i < r.Samples.size() && at + i < n; ++i) {
+      mix[at + i] += r.Samples[i];
+      envelope[at + i] += r.Envelope[i];
+    }
   }
+  // The offset left by partial cycles under decaying envelopes (and by the pings of crackle)
+  // is taken out in the shape of the envelope, so that silence stays on the centre line.
+  double sum = 0, weight = 0;
+  for (size_t i = 0; i < n; ++i) sum += mix[i], weight += envelope[i];
+  if (weight > 0)
+    for (size_t i = 0; i < n; ++i) mix[i] -= sum * envelope[i] / weight;
   double peak = 0;
   for (double v : mix) peak = std::max(peak, std::fabs(v));
   const size_t fade = static_cast<size_t>(fx.Fade * kRate);
