@@ -137,6 +137,29 @@ TEST(Compiler, LoopsFromDifferentPointsLastTheSameTicks) {
   EXPECT_EQ(song.Voices[1].LoopLengthTicks, loop);
 }
 
+TEST(Compiler, MasterLevelScalesEveryVolumeOfTheSong) {
+  // 60 %: 200 -> 120, 3 -> 1.8 -> 2, 1 -> 0.6 -> 1 (never silent), 0 stays 0, and the
+  // preamble's default 64 -> 38.4 -> 38 in every voice.
+  const musicc::Song song =
+      musicc::Compile("V0 v200 c v3 c\n#master 60\nV4 v1 c v0 c\n", "s.mml");
+  EXPECT_EQ(song.Master, 60);
+  Bytes v0 = musicc::TrackPreamble(0, 60), v4 = musicc::TrackPreamble(4, 60);
+  ASSERT_EQ(v0[3], 0x64);
+  EXPECT_EQ(v0[4], 38);
+  EXPECT_EQ(v4[1], 38);
+  v0.insert(v0.end(), {0x64, 120, 0x24, 0x11, 0x2B, 0x64, 2, 0x24, 0x11, 0x2B, 0xFF});
+  v4.insert(v4.end(), {0x64, 1, 0x24, 0x11, 0x2B, 0x64, 0, 0x24, 0x11, 0x2B, 0xFF});
+  EXPECT_EQ(song.Tracks[0], v0);
+  EXPECT_EQ(song.Tracks[4], v4);
+  // Above 100 % it raises the volumes, as far as 255.
+  Bytes loud = musicc::TrackPreamble(0, 150);
+  EXPECT_EQ(loud[4], 96);
+  loud.insert(loud.end(), {0x64, 255, 0x24, 0x11, 0x2B, 0xFF});
+  EXPECT_EQ(musicc::Compile("#master 150\nV0 v170 c", "s.mml").Tracks[0], loud);
+  // Without #master every volume stays as written.
+  EXPECT_EQ(musicc::Compile("V0 v77 c", "s.mml").Tracks[0], Track(0, {0x64, 77, 0x24, 0x11, 0x2B}));
+}
+
 TEST(Compiler, VbmFileLayout) {
   const musicc::Song song = musicc::Compile("#tempo 90\nV0 c\nV9 d", "s.mml");
   const Bytes vbm = musicc::BuildVbm(song);
@@ -175,6 +198,10 @@ const ErrorCase kErrors[] = {
     {"V12 c", "1:2: voice number must be 0 to 9"},
     {"#speed 3", "1:1: unknown directive '#speed'"},
     {"#tempo 5", "1:8: tempo must be 20 to 1100 BPM"},
+    {"#master 0", "1:9: master level must be 1 to 400 %"},
+    {"#master", "1:8: expected a master level in percent"},
+    {"#master 50\n#master 60", "2:1: the song's master level is already set"},
+    {"#master 200\nV0 v100 c v128 c", "2:11: volume 128 at the master level of 200 % exceeds 255"},
     {"V0 m\"A", "1:5: text is not closed with '\"'"},
     {"V0 c_ 4", "1:7: expected the note a slide goes to"},
     {"V0 t40 c_d1", "1:8: a slide lasts at most 65535 ticks (2.97 s)"},
@@ -185,7 +212,7 @@ const ErrorCase kErrors[] = {
     {"V0 M1,2", "1:8: expected ','"},
     {"V0 u\"k.wav\",95", "1:13: a sampled tone number must be 96 to 111"},
     {"  c4", "1:3: indented line continues nothing"},
-    {"c4", "1:1: expected a voice line (V0 to V9), a macro ($name = ...), #tempo or a comment"},
+    {"c4", "1:1: expected a voice line (V0 to V9), a macro ($name = ...), #tempo, #master or a comment"},
     {"V0 c%0", "1:6: a length in ticks must be 1 to 1000000"},
 };
 

@@ -42,6 +42,8 @@ enum : uint8_t {
 };
 
 constexpr int64_t kMaxDuration = 65535;
+constexpr int32_t kDefaultVolume = 64;
+constexpr int64_t kMaxMaster = 400;
 // Samples in a whole note at 1 BPM: 4 beats of 60 s at 22050 samples per second.
 constexpr int64_t kWholeAtOneBpm = 4 * 60 * int64_t{kSampleRate};
 
@@ -121,6 +123,7 @@ class Compiler {
   }
 
   void ReadLines();
+  void ReadDirective(size_t p, size_t end);
   void ParseVoice(int voice);
   void ParseSeq(const Text& t, size_t& pos, size_t end, bool breakAtBar, bool inRepeat);
   void ParseNote(const Text& t, size_t& pos, size_t end);
@@ -149,6 +152,8 @@ class Compiler {
   std::vector<uint32_t> LineStarts_;
   int32_t Tempo_ = 120;
   bool TempoSet_ = false;
+  int32_t Master_ = 100;
+  bool MasterSet_ = false;
   std::array<Text, kVoices> VoiceText_;
   std::map<std::string, Macro> Macros_;
 
@@ -164,6 +169,35 @@ class Compiler {
   std::vector<std::string> MacroStack_;
   std::vector<Event> Events_;
 };
+
+// `#tempo N` (BPM) or `#master N` (percent): each at most once per song.
+void Compiler::ReadDirective(size_t p, size_t end) {
+  size_t q = p + 1;
+  while (q < end && std::isalpha(static_cast<unsigned char>(Source_[q]))) ++q;
+  const std::string_view word = Source_.substr(p + 1, q - p - 1);
+  const bool tempo = word == "tempo";
+  if (!tempo && word != "master")
+    Fail(static_cast<uint32_t>(p), "unknown directive '#" + std::string(word) + "'");
+  while (q < end && (Source_[q] == ' ' || Source_[q] == '\t')) ++q;
+  size_t r = q;
+  int64_t value = 0;
+  while (r < end && std::isdigit(static_cast<unsigned char>(Source_[r])) && value < 100000)
+    value = value * 10 + (Source_[r++] - '0');
+  const uint32_t at = static_cast<uint32_t>(q);
+  if (tempo) {
+    if (r == q || r != end) Fail(at, "expected a tempo in BPM");
+    if (value < 20 || value > 1100) Fail(at, "tempo must be 20 to 1100 BPM");
+    if (TempoSet_) Fail(static_cast<uint32_t>(p), "the song's tempo is already set");
+    Tempo_ = static_cast<int32_t>(value);
+    TempoSet_ = true;
+  } else {
+    if (r == q || r != end) Fail(at, "expected a master level in percent");
+    if (value < 1 || value > kMaxMaster) Fail(at, "master level must be 1 to 400 %");
+    if (MasterSet_) Fail(static_cast<uint32_t>(p), "the song's master level is already set");
+    Master_ = static_cast<int32_t>(value);
+    MasterSet_ = true;
+  }
+}
 
 void Compiler::ReadLines() {
   enum { None, InVoice, InMacro } current = None;
@@ -193,22 +227,7 @@ void Compiler::ReadLines() {
       if (!indented) {
         const char c = Source_[p];
         if (c == '#') {
-          size_t q = p + 1;
-          while (q < end && std::isalpha(static_cast<unsigned char>(Source_[q]))) ++q;
-          const std::string_view word = Source_.substr(p + 1, q - p - 1);
-          if (word != "tempo")
-            Fail(static_cast<uint32_t>(p), "unknown directive '#" + std::string(word) + "'");
-          while (q < end && (Source_[q] == ' ' || Source_[q] == '\t')) ++q;
-          size_t r = q;
-          int64_t value = 0;
-          while (r < end && std::isdigit(static_cast<unsigned char>(Source_[r])) && value < 100000)
-            value = value * 10 + (Source_[r++] - '0');
-          if (r == q || r != end) Fail(static_cast<uint32_t>(q), "expected a tempo in BPM");
-          if (value < 20 || value > 1100)
-            Fail(static_cast<uint32_t>(q), "tempo must be 20 to 1100 BPM");
-          if (TempoSet_) Fail(static_cast<uint32_t>(p), "the song's tempo is already set");
-          Tempo_ = static_cast<int32_t>(value);
-          TempoSet_ = true;
+          ReadDirective(p, end);
           current = None;
           lineStart = lineEnd + 1;
           continue;
@@ -242,7 +261,7 @@ void Compiler::ReadLines() {
           bodyStart = q;
         } else {
           Fail(static_cast<uint32_t>(p),
-               "expected a voice line (V0 to V9), a macro ($name = ...), #tempo or a comment");
+               "expected a voice line (V0 to V9), a macro ($name = ...), #tempo, #master or a comment");
         }
       } else if (current == None) {
         Fail(static_cast<uint32_t>(p), "indented line continues nothing");
@@ -442,9 +461,15 @@ void Compiler::ParseSeq(const Text& t, size_t& pos, size_t end, bool breakAtBar,
         if (!ReadLength(t, pos, end, DefaultLength_))
           Fail(OffsetAt(t, pos), "expected a length after 'l'");
         break;
-      case 'v':
-        AddBytes({kVolume, static_cast<uint8_t>(ReadInt(t, pos, end, 0, 255, "a volume"))}, at);
+      case 'v': {
+        const int64_t volume = ReadInt(t, pos, end, 0, 255, "a volume");
+        const int32_t scaled = ScaledVolume(static_cast<int32_t>(volume), Master_);
+        if (scaled > 255)
+          Fail(at, "volume " + std::to_string(volume) + " at the master level of " +
+                       std::to_string(Master_) + " % exceeds 255");
+        AddBytes({kVolume, static_cast<uint8_t>(scaled)}, at);
         break;
+      }
       case '@':
         AddBytes({kTone, static_cast<uint8_t>(ReadInt(t, pos, end, 0, 111, "a tone"))}, at);
         break;
@@ -636,7 +661,7 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 void Compiler::Emit(int voice, Song& song) {
-  std::vector<uint8_t> out = TrackPreamble(voice);
+  std::vector<uint8_t> out = TrackPreamble(voice, Master_);
   VoiceInfo& info = song.Voices[voice];
   Frac time;
   // Times after the loop point are rounded relative to it, so that every voice's loop lasts
@@ -763,6 +788,7 @@ Song Compiler::Run() {
   song.Tracks.resize(kVoices);
   song.Voices.resize(kVoices);
   song.HeaderNumber = Tempo_;
+  song.Master = Master_;
   int firstLoop = -1;
   for (int v = 0; v < kVoices; ++v) {
     const Text& t = VoiceText_[v];
@@ -794,10 +820,15 @@ Song Compiler::Run() {
 
 }  // namespace
 
-std::vector<uint8_t> TrackPreamble(int voice) {
+int32_t ScaledVolume(int32_t volume, int32_t master) {
+  if (volume <= 0) return 0;
+  return std::max<int32_t>(1, (volume * master + 50) / 100);
+}
+
+std::vector<uint8_t> TrackPreamble(int voice, int32_t master) {
   std::vector<uint8_t> p;
   if (voice == 0) p.insert(p.end(), {kTempo, 120, 0});
-  p.insert(p.end(), {kVolume, 64, kTone, 0, kPlayMode, 0, kEnvelope, 0, kEnvSpeed, 5, kDetune, 0,
+  p.insert(p.end(), {kVolume, static_cast<uint8_t>(ScaledVolume(kDefaultVolume, master)), kTone, 0, kPlayMode, 0, kEnvelope, 0, kEnvSpeed, 5, kDetune, 0,
                      kVibrato, 0, 0, 0});
   return p;
 }

@@ -45,6 +45,7 @@ struct CueInfo {
 
 struct Song {
   int32_t HeaderNumber = 0;                       // the first number of the file (initial BPM)
+  int32_t Master = 100;                           // master level in percent (#master)
   std::vector<std::vector<uint8_t>> Tracks;       // ten tracks; an empty one is absent
   std::vector<VoiceInfo> Voices;                  // ten entries
   std::vector<CueInfo> Cues;                      // in order of time
@@ -57,9 +58,14 @@ Song Compile(std::string_view source, const std::string& fileName);
 // The bytes of a .vbm file: header number, version 10, ten tracks with their lengths.
 std::vector<uint8_t> BuildVbm(const Song& song);
 
+// A voice volume at the song's master level (percent): rounded to the nearest, and at least 1
+// when the volume is not 0, so that no voice falls silent. It may exceed 255; the compiler
+// rejects that.
+int32_t ScaledVolume(int32_t volume, int32_t master);
+
 // The defaults every track starts with, since voice settings carry over between songs:
-// raw tempo 120 (voice 0 only), volume 64, wave 0 looping, envelope 0, envelope speed 5,
-// no detune, no vibrato.
-std::vector<uint8_t> TrackPreamble(int voice);
+// raw tempo 120 (voice 0 only), volume 64 at the master level, wave 0 looping, envelope 0,
+// envelope speed 5, no detune, no vibrato.
+std::vector<uint8_t> TrackPreamble(int voice, int32_t master = 100);
 
 }  // namespace musicc

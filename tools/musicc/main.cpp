@@ -62,7 +62,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (report) {
-    std::cout << output << ": " << bytes.size() << " bytes, " << song.HeaderNumber << " BPM\n";
+    std::cout << output << ": " << bytes.size() << " bytes, " << song.HeaderNumber << " BPM";
+    if (song.Master != 100) std::cout << ", master level " << song.Master << " %";
+    std::cout << "\n";
     for (int v = 0; v < musicc::kVoices; ++v) {
       const musicc::VoiceInfo& i = song.Voices[v];
       if (!i.Present) continue;
