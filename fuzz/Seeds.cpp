@@ -174,6 +174,9 @@ void Settings(const fs::path& dir) {
   WriteText(dir / "odd.ini", "Cheat\n1\ndelay\n2995\nbuffersize\n$7530\ncheat\n1 \nbuffersize\n-00300\r\nEND\ncheat\n1\n");
   WriteText(dir / "hex.ini", "buffersize\r\n$FFF\r\ndelay\r\n  +$10\r\nkey without value\n");
   WriteText(dir / "empty.ini", "");
+  WriteText(dir / "keys.ini", "keyleft\n65\nkeyright\n68\nkeyup\n87\nkeydown\n83\nkeyauto\n84\n"
+                              "keyshot\n$4B\nkeyjump\n76\npadshot\n3\npadjump\n32\n");
+  WriteText(dir / "clash.ini", "keyshot\n88\nkeyquit\n123\npadshot\n2\npadjump\n33\ncheat\n1\n");
 }
 
 void CopyMatching(const fs::path& from, const fs::path& to, const std::string& extension) {

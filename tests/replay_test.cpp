@@ -6,6 +6,7 @@
 
 #include "platform/common/Gamepad.h"
 #include "shell/Globals.h"
+#include "shell/SKeys.h"
 #include "shell/SReplay.h"
 #include "shell/SRilo.h"
 #include "support/TestSupport.h"
@@ -72,15 +73,57 @@ TEST(Replay, ARecordedIrregularPlayWithAShakeReplaysToTheSameState) {
   EXPECT_EQ(replayed, recorded) << "first difference at: " << replayed.substr(differ > 40 ? differ - 40 : 0, 80);
 }
 
+TEST(Replay, ARecordingKeepsItsKeyBindings) {
+  TempDir dir;
+  const std::string file = dir.Path() + "/play.txt";
+  std::string recorded;
+  int64_t recordedSteps = 0;
+  {
+    TestGame game({"keyshot", "75", "keyleft", "65", "keyauto", "84", "padshot", "3"});
+    TRecorder recorder(*FormRilo, file);
+    ASSERT_TRUE(recorder.Ok());
+    for (int i = 0; i < 400; ++i) {
+      game.Host.Advance(17);
+      if (i == 150) recorder.OnKeyDown('K');  // starts the game
+      if (i == 160) recorder.OnKeyUp('K');
+      if (i == 250) recorder.OnKeyDown('A');
+      if (i == 300) recorder.OnKeyDown('Z');  // bound to nothing now
+      if (i == 320) game.Host.SetJoystick(plat::JoyInfo{0, 0, 0, 4});
+      recorder.OnIdle();
+    }
+    recorded = StateOf(game.Runner);
+    recordedSteps = FormRilo->StepCount;
+    EXPECT_GT(Stage, 0);
+  }
+  std::vector<std::string> lines;
+  ASSERT_TRUE(plat::ReadTextLines(file, lines));
+  std::vector<TScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ParseScript(lines, events, error)) << error;
+  SimRunner runner;  // no settings file: the recording brings the bindings
+  SimOptions options;
+  options.DataDir = RILO_GAME_DIR;
+  options.IniFile = dir.Path() + "/none.ini";
+  runner.SetEvents(events);
+  ASSERT_TRUE(runner.Start(options));
+  while (FormRilo->StepCount < recordedSteps) runner.StepOnce();
+  EXPECT_EQ(StateOf(runner), recorded);
+  EXPECT_EQ(Bindings.Shot, 'K');
+  EXPECT_EQ(runner.Host.PanelCaption, "K:Shot   X:Jump  A/Right/Up/Down:Move   Return:Pause  Q:Quit");
+}
+
 TEST(Replay, ScriptLinesRoundTrip) {
   const std::vector<std::string> lines = {"3 down 90", "3 up 37", "4 click 5 6", "5 joy 1 65535 3",
                                           "5 joy none", "6 idle 12", "7 wait 90", "1 start 4294967295",
-                                          "1 cheat 1"};
+                                          "1 cheat 1", "1 keys 65 68 87 83 75 76 32 84 27 4 1"};
   std::vector<TScriptEvent> events;
   std::string error;
   ASSERT_TRUE(ParseScript(lines, events, error)) << error;
   for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(FormatEvent(events[i]), lines[i]);
-  for (const std::string& bad : std::vector<std::string>{"1 wait -1", "1 start 4294967296", "1 cheat 2", "1 idle -1", "1 idle"})
+  for (const std::string& bad : std::vector<std::string>{
+           "1 wait -1", "1 start 4294967296", "1 cheat 2", "1 idle -1", "1 idle", "1 keys 37 39",
+           "1 keys 65 68 87 83 75 76 32 65 27 4 1", "1 keys 65 68 87 83 75 76 32 84 27 4 4",
+           "1 keys 65 68 87 83 75 76 32 84 7 4 1"})
     EXPECT_FALSE(ParseScript({bad}, events, error)) << bad;
 }
 
@@ -89,16 +132,19 @@ TEST(Gamepad, StickAndPadFeedTheJoystickReading) {
     plat::GamepadState pad;
     uint32_t x, y, buttons;
   };
-  const auto pad = [](int16_t x, int16_t y, bool l, bool r, bool u, bool d, bool a, bool b) {
+  // Buttons held: a list of button numbers 1 ... 9 (A, B, X, Y, LB, RB, Back, LS, RS).
+  const auto pad = [](int16_t x, int16_t y, bool l, bool r, bool u, bool d, std::vector<int> held) {
     plat::GamepadState s;
-    s.LeftX = x, s.LeftY = y, s.DpadLeft = l, s.DpadRight = r, s.DpadUp = u, s.DpadDown = d, s.A = a, s.B = b;
+    s.LeftX = x, s.LeftY = y, s.DpadLeft = l, s.DpadRight = r, s.DpadUp = u, s.DpadDown = d;
+    for (int button : held) s.Buttons[button - 1] = true;
     return s;
   };
   const Case cases[] = {
-      {pad(0, 0, false, false, false, false, false, false), 32768, 32768, 0},
-      {pad(-32768, 32767, false, false, false, false, true, false), 0, 65535, 1},
-      {pad(100, -100, true, false, false, true, false, true), 0, 65535, 2},
-      {pad(-5000, 0, false, true, true, false, true, true), 65535, 0, 3},
+      {pad(0, 0, false, false, false, false, {}), 32768, 32768, 0},
+      {pad(-32768, 32767, false, false, false, false, {1}), 0, 65535, 1},
+      {pad(100, -100, true, false, false, true, {2}), 0, 65535, 2},
+      {pad(-5000, 0, false, true, true, false, {1, 2}), 65535, 0, 3},
+      {pad(0, 0, false, false, false, false, {3, 9}), 32768, 32768, 4 | 256},
   };
   for (const Case& c : cases) {
     const plat::JoyInfo info = plat::GamepadReading(c.pad);

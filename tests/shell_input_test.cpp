@@ -1,8 +1,9 @@
-// Keys, the per-step merge and the joystick calibration.
+// Keys and their bindings, the per-step merge and the joystick calibration.
 #include <gtest/gtest.h>
 
 #include "player/SJiki.h"
 #include "shell/Globals.h"
+#include "shell/SKeys.h"
 #include "shell/SRilo.h"
 #include "support/TestSupport.h"
 
@@ -142,4 +143,53 @@ TEST(ReadJoy, AJoystickChangeReachesTheActorsOneStepAfterAKeyChange) {
   EXPECT_FALSE(KeyShot);
   game.Steps(1);
   EXPECT_TRUE(KeyShot);
+}
+
+TEST(Bindings, BoundKeysAndButtonsActAndTheDefaultOnesNoLonger) {
+  TestGame game({"keyleft", "65", "keyright", "68", "keyup", "87", "keydown", "83", "keyshot", "75",
+                 "keyjump", "76", "keypause", "32", "keyauto", "84", "keyquit", "27", "padshot", "4",
+                 "padjump", "1"});
+  struct Case { int key; bool* flag; };
+  const Case cases[] = {{'A', &KbLeft}, {'D', &KbRight}, {'W', &KbUp},  {'S', &KbDown},
+                        {'L', &KbJump}, {'K', &KbShot},  {27, &QuitKey}};
+  for (const Case& c : cases) {
+    FormRilo->FormKeyDown(c.key);
+    EXPECT_TRUE(*c.flag) << c.key;
+    FormRilo->FormKeyUp(c.key);
+    EXPECT_FALSE(*c.flag) << c.key;
+  }
+  // The default keys that are bound to nothing now (A moves left).
+  for (int key : {plat::vk::Left, plat::vk::Right, plat::vk::Up, plat::vk::Down, int('X'), int('Z'),
+                  int('Q'), plat::vk::Return})
+    FormRilo->FormKeyDown(key);
+  EXPECT_FALSE(KbLeft || KbRight || KbUp || KbDown || KbJump || KbShot || QuitKey || Paused || AutoFire);
+  FormRilo->FormKeyDown(plat::vk::Space);
+  FormRilo->FormKeyDown('T');
+  EXPECT_TRUE(Paused && AutoFire);
+  FormRilo->FormKeyDown(plat::vk::PadStart);  // the gamepad's start button pauses whatever the keys
+  EXPECT_FALSE(Paused);
+  // Button 4 shoots and button 1 jumps.
+  game.Host.SetJoystick(plat::JoyInfo{0, 0, 0, 8});
+  FormRilo->ReadJoy();
+  EXPECT_TRUE(JoyShot && !JoyJump);
+  game.Host.SetJoystick(plat::JoyInfo{0, 0, 0, 1 | 2});
+  FormRilo->ReadJoy();
+  EXPECT_TRUE(!JoyShot && JoyJump);
+  EXPECT_EQ(game.Host.PanelCaption, "K:Shot   L:Jump  A/D/W/S:Move   Space:Pause  Escape:Quit");
+}
+
+TEST(Bindings, TheKeyLineNamesOnlyWhatDiffersFromTheDefaults) {
+  TKeyBindings b;
+  EXPECT_EQ(KeyLine(b), "Z:Shot   X:Jump  Cursor:Move   Return:Pause  Q:Quit");
+  b.PadShot = 5;
+  b.Auto = 'T';  // auto-fire is not on the line
+  EXPECT_EQ(KeyLine(b), "Z:Shot   X:Jump  Cursor:Move   Return:Pause  Q:Quit");
+  b.Shot = 97, b.Jump = 186, b.Pause = 19, b.Quit = 123 - 3;  // Num1, ";", Pause, F9
+  b.Up = 'Z';
+  EXPECT_EQ(KeyLine(b), "Num1:Shot   ;:Jump  Left/Right/Z/Down:Move   Pause:Pause  F9:Quit");
+}
+
+TEST(Bindings, TheDefaultKeyLineShowsWithoutASettingsFile) {
+  TestGame game;
+  EXPECT_EQ(game.Host.PanelCaption, "Z:Shot   X:Jump  Cursor:Move   Return:Pause  Q:Quit");
 }

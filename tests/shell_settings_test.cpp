@@ -1,9 +1,14 @@
-// The settings file: its line pairs, the integer rule and the setters' ranges.
+// The settings file: where it is looked for, its line pairs, the integer rule, the setters'
+// ranges and the key bindings.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "shell/Globals.h"
 #include "shell/SIni.h"
+#include "shell/SKeys.h"
 #include "sound/SVombrel.h"
 #include "support/TestSupport.h"
 
@@ -83,4 +88,80 @@ TEST_F(Settings, PlayerOptionsReachTheWindow) {
   Read({"scale", "7", "focuspause", "1"});
   EXPECT_EQ(Host.WindowScale, 2);
   EXPECT_TRUE(Host.FocusPause);
+}
+
+TEST_F(Settings, TheWorkingDirectoryComesFirstThenTheSettingsFolder) {
+  TempDir config;
+  std::filesystem::create_directory(config.Path() + "/rilo");
+  const std::string own = Dir.Path() + "/rilo.ini";
+  const std::string desktop = config.Write("rilo/rilo.ini", Lines({"delay", "1500"}));
+  SettingsFileName = own;
+  EXPECT_EQ(SettingsFile(), "");  // neither, and no settings folder on this machine
+  Host.ConfigFolder = config.Path();
+  EXPECT_EQ(SettingsFile(), desktop);
+  ReadSettings(Music);
+  EXPECT_EQ(Music.Delay(), 1500);
+  Dir.Write("rilo.ini", Lines({"delay", "1200"}));
+  EXPECT_EQ(SettingsFile(), own);
+  ReadSettings(Music);
+  EXPECT_EQ(Music.Delay(), 1200);
+  // A folder named like the file is no settings file: the settings folder's one is read.
+  std::filesystem::remove(own);
+  std::filesystem::create_directory(own);
+  EXPECT_EQ(SettingsFile(), desktop);
+}
+
+TEST_F(Settings, KeyBindingsTakeEffectAsAWholeOrFallBackToTheDefaults) {
+  const TKeyBindings defaults;
+  TKeyBindings wasd = defaults;
+  wasd.Left = 'A', wasd.Right = 'D', wasd.Up = 'W', wasd.Down = 'S', wasd.Auto = 'T';
+  wasd.Shot = 'K', wasd.Jump = 'L', wasd.Pause = plat::vk::Space, wasd.Quit = plat::vk::Escape;
+  TKeyBindings pads = defaults;
+  pads.PadShot = 3, pads.PadJump = 32;
+  TKeyBindings wasdDefaultPads = wasd;
+  wasdDefaultPads.PadShot = 1, wasdDefaultPads.PadJump = 2;
+  TKeyBindings defaultKeysPads = defaults;
+  defaultKeysPads.PadShot = 4;
+  struct Case {
+    std::vector<std::string> lines;
+    TKeyBindings expected;
+    std::string message;  // what standard error says, "" for nothing
+  };
+  const std::vector<std::string> wasdLines = {"keyleft", "65", "keyright", "68", "keyup", "87",
+                                              "keydown", "83", "keyshot", "75", "keyjump", "76",
+                                              "keypause", "32", "keyauto", "$54", "keyquit", "27"};
+  const auto with = [&wasdLines](std::vector<std::string> more) {
+    std::vector<std::string> lines = wasdLines;
+    lines.insert(lines.end(), more.begin(), more.end());
+    return lines;
+  };
+  const Case cases[] = {
+      {wasdLines, wasd, ""},
+      {{"padshot", "3", "padjump", "32"}, pads, ""},
+      {with({"padshot", "3", "padjump", "3"}), wasdDefaultPads, "padshot and padjump are both button 3; the default buttons"},
+      {with({"padjump", "33"}), wasdDefaultPads, "padjump: 33 is no button 1 ... 32"},
+      {{"keyleft", "65"}, defaults, "keyleft and keyauto are both A; the default keys"},
+      {{"keyshot", "7", "padshot", "4"}, defaultKeysPads, "keyshot: 7 is no key of the keyboard; the default keys"},
+      {{"keyshot", "256"}, defaults, "keyshot: 256 is no key"},
+      {{"keyjump", "-1"}, defaults, "keyjump: -1 is no key"},
+      {{"keyquit", "123"}, defaults, "keyquit: F12 is the window's key"},
+      {{"keyshot", "x"}, defaults, "keyshot: 0 is no key"},  // not a number: 0
+      {with({"cheat", "1"}), defaults, "keydown: S is a cheat key"},  // only in cheat mode
+      {{"KeyShot", "75", "keyshot", "88", "keyjump", "90"}, [] { TKeyBindings b; b.Shot = 'X', b.Jump = 'Z'; return b; }(), ""},
+  };
+  for (const Case& c : cases) {
+    Bindings = defaults;
+    CheatMode = false;
+    testing::internal::CaptureStderr();
+    Read(c.lines);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(Bindings == c.expected) << c.lines[0] << " " << c.lines[1];
+    if (c.message.empty()) {
+      EXPECT_EQ(said, "") << c.lines[0];
+    } else {
+      EXPECT_NE(said.find(c.message), std::string::npos) << said;
+      EXPECT_NE(said.find(SettingsFileName), std::string::npos) << said;  // names the file
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;   // in one line
+    }
+  }
 }

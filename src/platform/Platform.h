@@ -46,9 +46,14 @@ bool SavePng(const std::string& name, const Picture& picture, std::string& error
 
 // Virtual key codes the key events carry.
 namespace vk {
-constexpr int Return = 13, Escape = 27, Left = 37, Up = 38, Right = 39, Down = 40;
+constexpr int Return = 13, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39, Down = 40;
 constexpr int F11 = 122, F12 = 123;
 // Letters and digits carry their upper-case ASCII code: 'A' = 65 ... 'Z' = 90, '0' = 48 ...
+// The gamepad's start button, which is no key of the keyboard.
+constexpr int PadStart = 207;
+// The name of the keyboard key that sends `code` ("Z", "Return", "Left", "F5", "Num7", ";"),
+// or "" when no key of the keyboard sends it.
+std::string KeyName(int code);
 }  // namespace vk
 
 // A joystick reading: positions as unsigned values, bit 0 of Buttons is button 1, bit 1 button 2.
@@ -176,6 +181,11 @@ class Platform {
   // Player options of the settings file that only the window needs.
   virtual void SetWindowScale(int scale) { (void)scale; }  // 1 ... 6
   virtual void SetFocusPause(bool on) { (void)on; }
+
+  // Where this machine keeps the settings and the data that programs keep between runs, each
+  // folder ending in '/', or "" where it keeps none (then nothing is read or kept there).
+  virtual std::string ConfigHome() { return ""; }
+  virtual std::string DataHome() { return ""; }
 };
 
 // The backend in use; installed once by the program's entry point (or a test).

@@ -1,10 +1,12 @@
 #include "shell/SIni.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "shell/Globals.h"
+#include "shell/SKeys.h"
 #include "sound/SVombrel.h"
 
 std::string SettingsFileName = "rilo.ini";
@@ -38,11 +40,42 @@ int StrToIntDef0(const std::string& text) {
   return static_cast<int>(negative ? -value : value);
 }
 
+std::string SettingsFile() {
+  if (plat::FileExists(SettingsFileName)) return SettingsFileName;
+  const std::string home = plat::Host().ConfigHome();
+  if (!home.empty() && plat::FileExists(home + "rilo/rilo.ini")) return home + "rilo/rilo.ini";
+  return "";
+}
+
+namespace {
+
+// Takes the keys and the buttons of `wanted` each as a whole, or leaves the defaults with a line
+// on standard error.
+void SetBindings(const TKeyBindings& wanted, const std::string& file) {
+  const TKeyBindings defaults;
+  TKeyBindings bindings = wanted;
+  if (const std::string problem = KeyProblem(wanted, CheatMode); !problem.empty()) {
+    std::fprintf(stderr, "rilo: %s: %s; the default keys are used\n", file.c_str(), problem.c_str());
+    bindings = defaults;
+    bindings.PadShot = wanted.PadShot;
+    bindings.PadJump = wanted.PadJump;
+  }
+  if (const std::string problem = PadProblem(wanted); !problem.empty()) {
+    std::fprintf(stderr, "rilo: %s: %s; the default buttons are used\n", file.c_str(), problem.c_str());
+    bindings.PadShot = defaults.PadShot;
+    bindings.PadJump = defaults.PadJump;
+  }
+  Bindings = bindings;
+}
+
+}  // namespace
+
 void ReadSettings(TVombrel& music) {
-  if (!plat::FileExists(SettingsFileName)) return;
+  const std::string file = SettingsFile();
+  if (file.empty()) return;
   std::vector<std::string> lines;
-  if (!plat::ReadTextLines(SettingsFileName, lines))
-    throw std::runtime_error("I/O error reading \"" + SettingsFileName + "\"");
+  if (!plat::ReadTextLines(file, lines)) throw std::runtime_error("I/O error reading \"" + file + "\"");
+  TKeyBindings wanted = Bindings;
   for (size_t i = 0; i < lines.size(); i += 2) {
     const std::string& key = lines[i];
     if (key == "END") break;
@@ -55,5 +88,8 @@ void ReadSettings(TVombrel& music) {
     if (key == "scale" && v >= 1 && v <= 6) plat::Host().SetWindowScale(v);
     if (key == "volume" && v >= 0 && v <= 100) plat::Host().Wave().SetVolume(v);
     if (key == "focuspause") plat::Host().SetFocusPause(v != 0);
+    for (const TBindingKey& binding : BindingKeys)
+      if (key == binding.Name) wanted.*binding.Field = v;
   }
+  SetBindings(wanted, file);
 }

@@ -5,13 +5,19 @@
 
 class TVombrel;
 
-// The file read by ReadSettings; "rilo.ini" in the working directory unless changed.
+// The settings file looked for first; "rilo.ini" in the working directory unless changed.
 extern std::string SettingsFileName;
+
+// The settings file to read: SettingsFileName when it exists, else rilo/rilo.ini in the
+// machine's settings folder (Platform::ConfigHome) when that exists, else "" (none).
+std::string SettingsFile();
 
 // Converts a value line: optional leading blanks, an optional sign, decimal digits or "$" and
 // hexadecimal digits, nothing after them. Anything else, or a number beyond 32 bits, is 0.
 int StrToIntDef0(const std::string& text);
 
-// Reads the settings file into the music component's BufferSize and Delay, CheatMode, and the
-// player options. A missing file changes nothing; one that cannot be read raises an error.
+// Reads the settings file into the music component's BufferSize and Delay, CheatMode, the key
+// bindings and the player options. A missing file changes nothing; one that cannot be read
+// raises an error. Bindings with a problem (SKeys.h) leave the defaults, said in one line on
+// standard error for the keys and one for the buttons.
 void ReadSettings(TVombrel& music);

@@ -1,5 +1,6 @@
 #include "shell/SReplay.h"
 
+#include <iterator>
 #include <sstream>
 
 #include "shell/Globals.h"
@@ -84,6 +85,16 @@ bool ParseScript(const std::vector<std::string>& lines, std::vector<TScriptEvent
                    : what == "wait" ? TScriptEvent::Wait
                    : what == "start" ? TScriptEvent::Start
                                      : TScriptEvent::Cheat;
+    } else if (what == "keys") {
+      if (!arity(std::size(BindingKeys))) return fail("keys needs " + std::to_string(std::size(BindingKeys)) + " codes");
+      for (size_t i = 0; i < std::size(BindingKeys); ++i) {
+        if (!ToNumber(w[i + 2], a, 0, 255)) return fail("bad code in keys");
+        event.Bindings.*BindingKeys[i].Field = static_cast<int>(a);
+      }
+      std::string problem = KeyProblem(event.Bindings, false);
+      if (problem.empty()) problem = PadProblem(event.Bindings);
+      if (!problem.empty()) return fail(problem);
+      event.What = TScriptEvent::Keys;
     } else {
       return fail("unknown event \"" + what + "\"");
     }
@@ -106,6 +117,11 @@ std::string FormatEvent(const TScriptEvent& e) {
     case TScriptEvent::Wait: return step + "wait " + std::to_string(e.Count);
     case TScriptEvent::Start: return step + "start " + std::to_string(e.Count);
     case TScriptEvent::Cheat: return step + "cheat " + std::to_string(e.Count);
+    case TScriptEvent::Keys: {
+      std::string line = step + "keys";
+      for (const TBindingKey& key : BindingKeys) line += " " + std::to_string(e.Bindings.*key.Field);
+      return line;
+    }
   }
   return "";
 }
@@ -141,6 +157,10 @@ uint32_t TScriptPlayer::PlayStep() {
       case TScriptEvent::Wait: wait = static_cast<uint32_t>(e.Count); break;
       case TScriptEvent::Start: break;  // used before the play begins
       case TScriptEvent::Cheat: CheatMode = e.Count == 1; break;
+      case TScriptEvent::Keys:
+        Bindings = e.Bindings;
+        Form_.ShowKeyLine();
+        break;
     }
   }
   host.AdvanceClock(wait);
@@ -154,6 +174,9 @@ TRecorder::TRecorder(TFormRilo& form, const std::string& fileName)
     : Form_(form), Out_(fileName, std::ios::binary) {
   Out_ << "# rilo recording: replay with rilo --replay FILE or rilo-sim --input FILE\n";
   Write({1, TScriptEvent::Cheat, 0, 0, 0, 0, CheatMode ? 1 : 0});  // the settings file's switch
+  TScriptEvent keys{1, TScriptEvent::Keys};  // and its bindings
+  keys.Bindings = Bindings;
+  Write(keys);
   if (ClockStarted) {  // recording begins after the call that started the clock
     Started_ = true;
     LastStepClock_ = Form_.LastClock;
@@ -227,8 +250,8 @@ void TRecorder::OnClose() {
 }
 
 void TRecorder::OnFocusLost() {
-  // Losing the focus pauses like the Return key: record it as that key.
-  if (!Paused) Write({0, TScriptEvent::Down, plat::vk::Return, 0, 0, 0, 0});
+  // Losing the focus pauses like the pause key: record it as that key.
+  if (!Paused) Write({0, TScriptEvent::Down, Bindings.Pause, 0, 0, 0, 0});
   Form_.OnFocusLost();
 }
 

@@ -4,8 +4,9 @@
 // what else the run needs to repeat itself exactly: the clock reading of the frame routine's
 // first call ("start T"), the time between calls that ran steps when it was not 17 ms ("wait
 // MS": a late call catches up several steps at once), calls that ran no step but drew random
-// numbers for the screen shake ("idle K"), and the cheat switch of the settings file
-// ("cheat V").
+// numbers for the screen shake ("idle K"), the cheat switch of the settings file ("cheat V")
+// and its key bindings ("keys" and the codes of keyleft ... keyquit, padshot, padjump, in that
+// order).
 #pragma once
 
 #include <cstdint>
@@ -15,17 +16,19 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "shell/SKeys.h"
 
 class TFormRilo;
 
 struct TScriptEvent {
-  enum TKind { Down, Up, Click, Joy, JoyNone, Idle, Wait, Start, Cheat };
+  enum TKind { Down, Up, Click, Joy, JoyNone, Idle, Wait, Start, Cheat, Keys };
   int64_t Step = 0;
   TKind What = Down;
   int Key = 0;           // Down, Up
   int X = 0, Y = 0;      // Click; Joy (readings)
   uint32_t Buttons = 0;  // Joy
   int64_t Count = 0;     // Idle: calls; Wait: milliseconds; Start: the clock; Cheat: 0 or 1
+  TKeyBindings Bindings = {};  // Keys
 };
 
 // Key names: LEFT RIGHT UP DOWN RETURN, a letter or digit, or a decimal key code; -1 otherwise.

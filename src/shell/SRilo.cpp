@@ -10,6 +10,7 @@
 #include "player/SJiki.h"
 #include "render/SSprPnt.h"
 #include "shell/SIni.h"
+#include "shell/SKeys.h"
 #include "shell/SWait.h"
 #include "sound/SSound.h"
 #include "sound/SVombrel.h"
@@ -95,6 +96,7 @@ void TFormRilo::FormCreate() {
     StartRest = 4;
     FirstExtend = 20000;
     EveryExtend = 50000;
+    Bindings = TKeyBindings{};
     ReadSettings(*VB1);
     Score = 0;
     NextExtend = 100;
@@ -133,9 +135,7 @@ void TFormRilo::FormCreate() {
     SPA->Width = 512;
     SPA->Height = 384;
     plat::Host().SetPlayField(SPA->Left, SPA->Top, SPA->Width, SPA->Height);
-    plat::Host().SetPanelCaption(0, Panel1Height + 384, 512, Panel2Height,
-                                 {0, 0, plat::FontFace::Proportional, 12, false, clLime},
-                                 "Z:Shot   X:Jump  Cursor:Move   Return:Pause  Q:Quit");
+    ShowKeyLine();
     Score = 0;
     ClockStarted = false;
     SwitchScene(0);
@@ -152,6 +152,12 @@ void TFormRilo::FormCreate() {
     plat::Host().ExitProcess(1);
   }
   Paused = false;
+}
+
+void TFormRilo::ShowKeyLine() {
+  plat::Host().SetPanelCaption(0, Panel1Height + 384, 512, Panel2Height,
+                               {0, 0, plat::FontFace::Proportional, 12, false, clLime},
+                               KeyLine(Bindings));
 }
 
 void TFormRilo::ShowHeroPicture() {
@@ -243,20 +249,18 @@ int TFormRilo::MsUntilNextStep() const {
 void TFormRilo::FormClose() { VB1->SetActive(false); }
 
 void TFormRilo::FormKeyDown(int key) {
-  switch (key) {
-    case plat::vk::Left: KbLeft = true; break;
-    case plat::vk::Right: KbRight = true; break;
-    case plat::vk::Up: KbUp = true; break;
-    case plat::vk::Down: KbDown = true; break;
-    case 'X': KbJump = true; break;
-    case 'Z': KbShot = true; break;
-    case 'Q': QuitKey = true; break;
-    case 'A': AutoFire = !AutoFire; break;
-    case plat::vk::Return: Paused = !Paused; break;
-    default: break;
-  }
+  const TKeyBindings& keys = Bindings;
+  if (key == keys.Left) KbLeft = true;
+  if (key == keys.Right) KbRight = true;
+  if (key == keys.Up) KbUp = true;
+  if (key == keys.Down) KbDown = true;
+  if (key == keys.Jump) KbJump = true;
+  if (key == keys.Shot) KbShot = true;
+  if (key == keys.Quit) QuitKey = true;
+  if (key == keys.Auto) AutoFire = !AutoFire;
+  if (key == keys.Pause || key == plat::vk::PadStart) Paused = !Paused;
   if (!CheatMode) return;
-  switch (key) {
+  switch (key) {  // the keys of CheatKeys (SKeys.h)
     case '1': case '2': case '3': case '4': StartStage = key - '0'; break;
     case 'U': EndingMode = !EndingMode; break;
     case 'E': Moves->Add(new TDBoss(Jiki->X, 100)); break;
@@ -270,17 +274,15 @@ void TFormRilo::FormKeyDown(int key) {
 }
 
 void TFormRilo::FormKeyUp(int key) {
-  switch (key) {
-    case plat::vk::Left: KbLeft = false; break;
-    case plat::vk::Right: KbRight = false; break;
-    case plat::vk::Up: KbUp = false; break;
-    case plat::vk::Down: KbDown = false; break;
-    case 'X': KbJump = false; break;
-    case 'Z': KbShot = false; break;
-    case 'Q': QuitKey = false; break;
-    case 'P': DrainKey = false; break;
-    default: break;
-  }
+  const TKeyBindings& keys = Bindings;
+  if (key == keys.Left) KbLeft = false;
+  if (key == keys.Right) KbRight = false;
+  if (key == keys.Up) KbUp = false;
+  if (key == keys.Down) KbDown = false;
+  if (key == keys.Jump) KbJump = false;
+  if (key == keys.Shot) KbShot = false;
+  if (key == keys.Quit) QuitKey = false;
+  if (key == 'P') DrainKey = false;
 }
 
 void TFormRilo::OnMouseDown(int x, int y) { SPA->MouseDown(TMouseButton::mbLeft, 0, x, y); }
@@ -325,8 +327,9 @@ void TFormRilo::ReadJoy() {
   const int32_t midY = mid(JoyMaxY, JoyMinY);
   JoyUp = y < mid(JoyMinY, midY);
   JoyDown = y > mid(midY, JoyMaxY);
-  JoyShot = (info.Buttons & 1) != 0;
-  JoyJump = (info.Buttons & 2) != 0;
+  const auto held = [&info](int button) { return ((info.Buttons >> (button - 1)) & 1u) != 0; };
+  JoyShot = held(Bindings.PadShot);
+  JoyJump = held(Bindings.PadJump);
 }
 
 void TFormRilo::SetLabel(TLabel& label, const std::string& text) {

@@ -43,6 +43,8 @@ class TFormRilo : public TForm {
   void InkeyDol();
   void ReadJoy();
   void SetLabel(TLabel& label, const std::string& text);
+  // Shows the key line of the bindings in force under the play field.
+  void ShowKeyLine();
 
   // ---- plat::FormEvents
   void OnKeyDown(int key) override { FormKeyDown(key); }

@@ -3,10 +3,12 @@
 // --version; with none the game simply starts.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/sdl/SdlPlatform.h"
+#include "shell/SIni.h"
 #include "shell/SReplay.h"
 #include "shell/SRilo.h"
 
@@ -20,7 +22,10 @@ const char* const kUsage =
     "  --replay FILE   watch a recorded play, then play on from where it ends\n"
     "\n"
     "Keys: cursor keys move, Z shot, X jump (throw and recall the propeller), Return pause,\n"
-    "A auto-fire, Q quit, F11 fullscreen, F12 screenshot. Settings: rilo.ini (see README).\n";
+    "A auto-fire, Q quit, F11 fullscreen, F12 screenshot.\n"
+    "\n"
+    "Settings (other keys, sound, window; see the README): rilo.ini in the working directory\n"
+    "or, when there is none, $XDG_CONFIG_HOME/rilo/rilo.ini (by default ~/.config/rilo/rilo.ini).\n";
 
 }  // namespace
 
@@ -68,6 +73,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   plat::Install(&platform);
+  // The settings file of the working directory is the one the game was started in.
+  std::error_code ec;
+  const std::filesystem::path startDir = std::filesystem::current_path(ec);
+  if (!ec) SettingsFileName = (startDir / "rilo.ini").string();
   // Started from elsewhere: the data files are beside the program, or where it was installed.
   for (const std::string& dir : {plat::ProgramDir(), plat::ProgramDir() + RILO_DATA_RELATIVE})
     if (!plat::FileExists("Rilo-J.bmp") && plat::FileExists(dir + "Rilo-J.bmp")) plat::ChangeDir(dir);

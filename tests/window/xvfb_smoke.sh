@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under Xvfb with a window manager: it opens with its caption and a
-# whole-number scale of its client area, takes keys (F11 toggles fullscreen, F12 saves a
-# screenshot, Q quits), and pauses when it loses the focus.
+# whole-number scale of its client area, reads its settings from the desktop's settings folder
+# (here binding the quit key to Escape), takes keys (F11 toggles fullscreen, F12 saves a
+# screenshot, Escape quits), and pauses when it loses the focus.
 # Usage: xvfb_smoke.sh GAME_DIR
 set -euo pipefail
 game_dir=$1
@@ -15,6 +16,10 @@ Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 other_pid=
 export DISPLAY=$display SDL_AUDIODRIVER=dummy
+# The game's own folders, away from the machine's: settings from here, nothing kept elsewhere.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
+mkdir -p "$XDG_CONFIG_HOME/rilo"
+printf 'keyquit\n27\n' >"$XDG_CONFIG_HOME/rilo/rilo.ini"
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &
 wm_pid=$!
@@ -79,11 +84,12 @@ sleep 0.5
 for _ in $(seq 10); do
   focus "$window" || true
   sleep 0.2
-  xdotool key --window "$window" q 2>/dev/null || true
+  xdotool key --window "$window" Escape 2>/dev/null || true
   for _ in $(seq 10); do kill -0 "$game_pid" 2>/dev/null || break 2; sleep 0.1; done
 done
-if kill -0 "$game_pid" 2>/dev/null; then echo "Q did not end the game"; kill "$game_pid"; exit 1; fi
+if kill -0 "$game_pid" 2>/dev/null; then echo "Escape did not end the game"; kill "$game_pid"; exit 1; fi
 wait "$game_pid" || { echo "the game ended with an error"; cat game.log; exit 1; }
 grep -q " down 13$" play.txt || { echo "losing the focus did not pause"; cat play.txt; exit 1; }
-grep -q " down 81$" play.txt || { echo "the Q key was not taken"; exit 1; }
+grep -q "^1 keys 37 39 38 40 90 88 13 65 27 1 2$" play.txt || { echo "the settings folder's keys were not used"; cat play.txt; exit 1; }
+grep -q " down 27$" play.txt || { echo "the Escape key was not taken"; exit 1; }
 echo "window smoke test passed"

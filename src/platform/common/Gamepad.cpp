@@ -7,7 +7,9 @@ JoyInfo GamepadReading(const GamepadState& pad) {
   info.X = pad.DpadLeft ? 0u : pad.DpadRight ? 65535u : AxisReading(pad.LeftX);
   info.Y = pad.DpadUp ? 0u : pad.DpadDown ? 65535u : AxisReading(pad.LeftY);
   info.Z = 0;
-  info.Buttons = (pad.A ? 1u : 0u) | (pad.B ? 2u : 0u);
+  info.Buttons = 0;
+  for (int i = 0; i < GamepadState::ButtonCount; ++i)
+    if (pad.Buttons[i]) info.Buttons |= 1u << i;
   return info;
 }
 

@@ -47,6 +47,7 @@ class HeadlessPlatform : public Platform {
   void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
                        const std::string& caption) override {
     Client.SetPanelCaption(x, y, width, height, style, caption);
+    PanelCaption = caption;
   }
   void SetPicture(int x, int y, const Picture& picture) override { Client.SetPicture(x, y, picture); }
   void Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]) override;
@@ -59,6 +60,9 @@ class HeadlessPlatform : public Platform {
   WaveOut& Wave() override { return WaveDevice; }
   void SetWindowScale(int scale) override { WindowScale = scale; }
   void SetFocusPause(bool on) override { FocusPause = on; }
+  // Nothing is read or kept outside the working directory unless the caller names the folders.
+  std::string ConfigHome() override { return Folder(ConfigFolder); }
+  std::string DataHome() override { return Folder(DataFolder); }
 
   // The headless clock is always scripted: it moves only when the caller advances it.
   void SetScripted(bool) override {}
@@ -85,6 +89,7 @@ class HeadlessPlatform : public Platform {
   bool WindowCreated = false;
   bool WindowClosed = false;
   std::string AppTitle, WindowCaption;
+  std::string PanelCaption;  // the caption last given to a panel
   std::string WaitCaption;
   bool WaitShown = false;
   int WaitMin = 0, WaitMax = 0, WaitPosition = 0;
@@ -92,12 +97,16 @@ class HeadlessPlatform : public Platform {
   int PresentCount = 0;
   int WindowScale = 0;
   bool FocusPause = true;
+  std::string ConfigFolder, DataFolder;  // "": none
   uint32_t Clock;
   std::optional<JoyInfo> Joystick;
   HeadlessWaveOut WaveDevice;
   ClientArea Client;
 
  private:
+  static std::string Folder(const std::string& folder) {
+    return folder.empty() || folder.back() == '/' ? folder : folder + '/';
+  }
   std::deque<std::function<void(FormEvents&)>> Pending;
   // The last frame presented, copied out only when a screenshot needs it: nothing draws into
   // the surface between one frame's presentation and the next frame.

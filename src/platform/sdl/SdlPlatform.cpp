@@ -5,26 +5,41 @@
 #include <cstdlib>
 
 #include "platform/common/Gamepad.h"
+#include "platform/common/Xdg.h"
 
 namespace plat {
 
 namespace {
 
-int VirtualKey(SDL_Keycode sym) {
-  if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
-  if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
-  if (sym >= SDLK_F1 && sym <= SDLK_F12) return 112 + (sym - SDLK_F1);
-  switch (sym) {
-    case SDLK_LEFT: return vk::Left;
-    case SDLK_RIGHT: return vk::Right;
-    case SDLK_UP: return vk::Up;
-    case SDLK_DOWN: return vk::Down;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return vk::Return;
-    case SDLK_ESCAPE: return vk::Escape;
-    case SDLK_SPACE: return 32;
-    default: return -1;
-  }
-}
+struct KeyCode {
+  SDL_Keycode Sym;
+  int Code;
+};
+
+// The keys beside letters, digits and function keys; the punctuation by its place on a US
+// keyboard.
+const KeyCode kKeys[] = {
+    {SDLK_BACKSPACE, 8},  {SDLK_TAB, 9},        {SDLK_RETURN, vk::Return}, {SDLK_KP_ENTER, vk::Return},
+    {SDLK_LSHIFT, 16},    {SDLK_RSHIFT, 16},    {SDLK_LCTRL, 17},          {SDLK_RCTRL, 17},
+    {SDLK_LALT, 18},      {SDLK_RALT, 18},      {SDLK_PAUSE, 19},          {SDLK_CAPSLOCK, 20},
+    {SDLK_ESCAPE, vk::Escape}, {SDLK_SPACE, vk::Space}, {SDLK_PAGEUP, 33}, {SDLK_PAGEDOWN, 34},
+    {SDLK_END, 35},       {SDLK_HOME, 36},      {SDLK_LEFT, vk::Left},     {SDLK_UP, vk::Up},
+    {SDLK_RIGHT, vk::Right}, {SDLK_DOWN, vk::Down}, {SDLK_INSERT, 45},     {SDLK_DELETE, 46},
+    {SDLK_KP_0, 96},      {SDLK_KP_1, 97},      {SDLK_KP_2, 98},           {SDLK_KP_3, 99},
+    {SDLK_KP_4, 100},     {SDLK_KP_5, 101},     {SDLK_KP_6, 102},          {SDLK_KP_7, 103},
+    {SDLK_KP_8, 104},     {SDLK_KP_9, 105},     {SDLK_KP_MULTIPLY, 106},   {SDLK_KP_PLUS, 107},
+    {SDLK_KP_MINUS, 109}, {SDLK_KP_PERIOD, 110}, {SDLK_KP_DIVIDE, 111},    {SDLK_SEMICOLON, 186},
+    {SDLK_EQUALS, 187},   {SDLK_COMMA, 188},    {SDLK_MINUS, 189},         {SDLK_PERIOD, 190},
+    {SDLK_SLASH, 191},    {SDLK_BACKQUOTE, 192}, {SDLK_LEFTBRACKET, 219},  {SDLK_BACKSLASH, 220},
+    {SDLK_RIGHTBRACKET, 221}, {SDLK_QUOTE, 222},
+};
+
+// The gamepad buttons that are the joystick's buttons 1, 2, ... (A is 1, B is 2).
+const SDL_GameControllerButton kPadButtons[GamepadState::ButtonCount] = {
+    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_LEFTSTICK,  SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+};
 
 std::string WithoutCarriageReturns(std::string text) {
   std::string out;
@@ -34,6 +49,15 @@ std::string WithoutCarriageReturns(std::string text) {
 }
 
 }  // namespace
+
+int VirtualKey(SDL_Keycode sym) {
+  if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
+  if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return 112 + (sym - SDLK_F1);
+  for (const KeyCode& key : kKeys)
+    if (key.Sym == sym) return key.Code;
+  return -1;
+}
 
 SdlPlatform::SdlPlatform() = default;
 
@@ -240,13 +264,13 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      // Start acts as the Return key (pause).
+      // Start comes as a key of its own (it pauses whichever key the keyboard pauses with).
       if (Form_ && event.cbutton.button == SDL_CONTROLLER_BUTTON_START && Controller_ &&
           event.cbutton.which == JoystickId()) {
         if (event.type == SDL_CONTROLLERBUTTONDOWN)
-          Form_->OnKeyDown(vk::Return);
+          Form_->OnKeyDown(vk::PadStart);
         else
-          Form_->OnKeyUp(vk::Return);
+          Form_->OnKeyUp(vk::PadStart);
       }
       break;
     default:
@@ -373,8 +397,8 @@ bool SdlPlatform::ReadJoystick(JoyInfo& info) {
     pad.DpadRight = SDL_GameControllerGetButton(Controller_, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     pad.DpadUp = SDL_GameControllerGetButton(Controller_, SDL_CONTROLLER_BUTTON_DPAD_UP);
     pad.DpadDown = SDL_GameControllerGetButton(Controller_, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    pad.A = SDL_GameControllerGetButton(Controller_, SDL_CONTROLLER_BUTTON_A);
-    pad.B = SDL_GameControllerGetButton(Controller_, SDL_CONTROLLER_BUTTON_B);
+    for (int i = 0; i < GamepadState::ButtonCount; ++i)
+      pad.Buttons[i] = SDL_GameControllerGetButton(Controller_, kPadButtons[i]);
     info = GamepadReading(pad);
     return true;
   }
@@ -382,8 +406,14 @@ bool SdlPlatform::ReadJoystick(JoyInfo& info) {
   info.X = AxisReading(SDL_JoystickGetAxis(Joystick_, 0));
   info.Y = AxisReading(SDL_JoystickGetAxis(Joystick_, 1));
   info.Z = SDL_JoystickNumAxes(Joystick_) > 2 ? AxisReading(SDL_JoystickGetAxis(Joystick_, 2)) : 0;
-  info.Buttons = (SDL_JoystickGetButton(Joystick_, 0) ? 1u : 0u) | (SDL_JoystickGetButton(Joystick_, 1) ? 2u : 0u);
+  info.Buttons = 0;
+  for (int i = 0; i < std::min(SDL_JoystickNumButtons(Joystick_), 32); ++i)
+    if (SDL_JoystickGetButton(Joystick_, i)) info.Buttons |= 1u << i;
   return true;
 }
+
+std::string SdlPlatform::ConfigHome() { return XdgHome("XDG_CONFIG_HOME", ".config"); }
+
+std::string SdlPlatform::DataHome() { return XdgHome("XDG_DATA_HOME", ".local/share"); }
 
 }  // namespace plat

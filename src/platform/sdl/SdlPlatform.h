@@ -12,6 +12,9 @@
 
 namespace plat {
 
+// The virtual key code of an SDL key, or -1 for a key the game does not know.
+int VirtualKey(SDL_Keycode sym);
+
 class SdlPlatform : public Platform {
  public:
   SdlPlatform();
@@ -51,6 +54,9 @@ class SdlPlatform : public Platform {
   WaveOut& Wave() override { return Wave_; }
   void SetWindowScale(int scale) override;
   void SetFocusPause(bool on) override { FocusPause_ = on; }
+  // The desktop's folders for settings and kept data (XDG_CONFIG_HOME, XDG_DATA_HOME).
+  std::string ConfigHome() override;
+  std::string DataHome() override;
 
  private:
   void HandleEvent(const SDL_Event& event);
