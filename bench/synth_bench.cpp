@@ -117,7 +117,10 @@ void BM_GameSongs(benchmark::State& state) {
   std::vector<std::vector<uint8_t>> files;
   for (const char* song : songs) {
     std::vector<uint8_t> bytes;
-    if (plat::ReadWholeFile(std::string(RILO_GAME_DIR) + "/" + song, bytes)) files.push_back(bytes);
+    std::string error;
+    if (plat::ReadFile(std::string(RILO_GAME_DIR) + "/" + song, plat::FileKind::Song, bytes, error) ==
+        plat::ReadResult::Ok)
+      files.push_back(bytes);
   }
   if (files.empty()) {
     state.SkipWithError("no songs in the game folder");

@@ -18,6 +18,7 @@ shot() {  # NAME STEPS SCRIPT-LINES...
   local name=$1 steps=$2
   shift 2
   printf '%s\n' "$@" >"$work/$name.txt"
+  rm -f "$out/$name.png"  # the runner never replaces a file
   "$sim" --ini "$work/cheat.ini" --input "$work/$name.txt" --steps "$steps" --png "$out/$name.png"
   echo "$out/$name.png"
 }

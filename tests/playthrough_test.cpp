@@ -24,11 +24,9 @@ bool Any() {
 }  // namespace
 
 TEST(PlayThrough, FromTheTitleThroughEveryStageAndTheEndingBackToTheTitle) {
-  std::vector<std::string> lines;
-  ASSERT_TRUE(plat::ReadTextLines(RILO_SOURCE_DIR "/tests/data/playthrough.txt", lines));
   std::vector<TScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(ParseScript(lines, events, error)) << error;
+  ASSERT_TRUE(ReadScript(RILO_SOURCE_DIR "/tests/data/playthrough.txt", events, error)) << error;
 
   TempDir dir;
   SimRunner runner;

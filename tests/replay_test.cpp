@@ -45,11 +45,9 @@ TEST(Replay, ARecordedIrregularPlayWithAShakeReplaysToTheSameState) {
     recordedSteps = FormRilo->StepCount;
     EXPECT_GT(recordedSteps, 300);
   }
-  std::vector<std::string> lines;
-  ASSERT_TRUE(plat::ReadTextLines(file, lines));
   std::vector<TScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(ParseScript(lines, events, error)) << error;
+  ASSERT_TRUE(ReadScript(file, events, error)) << error;
   bool idle = false, catchUp = false;
   for (const TScriptEvent& e : events) {
     idle |= e.What == TScriptEvent::Idle;
@@ -95,11 +93,9 @@ TEST(Replay, ARecordingKeepsItsKeyBindings) {
     recordedSteps = FormRilo->StepCount;
     EXPECT_GT(Stage, 0);
   }
-  std::vector<std::string> lines;
-  ASSERT_TRUE(plat::ReadTextLines(file, lines));
   std::vector<TScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(ParseScript(lines, events, error)) << error;
+  ASSERT_TRUE(ReadScript(file, events, error)) << error;
   SimRunner runner;  // no settings file: the recording brings the bindings
   SimOptions options;
   options.DataDir = RILO_GAME_DIR;
@@ -113,9 +109,10 @@ TEST(Replay, ARecordingKeepsItsKeyBindings) {
 }
 
 TEST(Replay, ScriptLinesRoundTrip) {
-  const std::vector<std::string> lines = {"3 down 90", "3 up 37", "4 click 5 6", "5 joy 1 65535 3",
-                                          "5 joy none", "6 idle 12", "7 wait 90", "1 start 4294967295",
-                                          "1 cheat 1", "1 keys 65 68 87 83 75 76 32 84 27 4 1"};
+  const std::vector<std::string> lines = {"1 start 4294967295", "1 cheat 1",
+                                          "1 keys 65 68 87 83 75 76 32 84 27 4 1", "3 down 90",
+                                          "3 up 37", "4 click 5 6", "5 joy 1 65535 3", "5 joy none",
+                                          "6 idle 12", "7 wait 90"};
   std::vector<TScriptEvent> events;
   std::string error;
   ASSERT_TRUE(ParseScript(lines, events, error)) << error;

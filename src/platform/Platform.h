@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Files.h"
+
 namespace plat {
 
 struct Rgb {
@@ -26,21 +28,17 @@ struct Picture {
 
 // ---- Files ---------------------------------------------------------------------------------
 
-bool FileExists(const std::string& name);
-// Reads a whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes);
-// Reads a text file as lines (LF or CR LF ends a line); false when it cannot be opened or read.
-bool ReadTextLines(const std::string& name, std::vector<std::string>& lines);
-// The folder the running program was started from (with a trailing '/'), or "" when unknown.
-std::string ProgramDir();
-// Makes `dir` the working directory; false when that fails.
-bool ChangeDir(const std::string& dir);
+// Reading, writing and the data folder: platform/Files.h.
 
 // The picture loader for Windows bitmap files (8-bit paletted, 24 and 32-bit, bottom-up and
 // top-down, RLE). On failure answers false with a message that names the file.
 bool LoadPicture(const std::string& name, Picture& picture, std::string& error);
-// Writes a picture as a PNG file; false with a message on failure.
-bool SavePng(const std::string& name, const Picture& picture, std::string& error);
+// A picture as the bytes of a PNG file; false with a message on failure.
+bool EncodePng(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error);
+// Writes a picture as a PNG file through the one writer (by default a new file: nothing that is
+// there is ever replaced); false with a message on failure.
+bool SavePng(const std::string& name, const Picture& picture, std::string& error,
+             WriteMode mode = WriteMode::New);
 
 // ---- Input ---------------------------------------------------------------------------------
 
@@ -135,6 +133,9 @@ class Platform {
   [[noreturn]] virtual void ExitProcess(int code) = 0;
   // A modal message box.
   virtual void MessageBox(const std::string& caption, const std::string& text) = 0;
+  // A short note for the player, such as a file that was saved or could not be written: the
+  // window shows it in its caption for a few seconds.
+  virtual void ShowNote(const std::string& text) { (void)text; }
 
   // Main window: a fixed client area holding labels, one picture and the play field.
   virtual void CreateMainWindow(const std::string& caption, FormEvents& form) = 0;

@@ -74,7 +74,9 @@ void ReadSettings(TVombrel& music) {
   const std::string file = SettingsFile();
   if (file.empty()) return;
   std::vector<std::string> lines;
-  if (!plat::ReadTextLines(file, lines)) throw std::runtime_error("I/O error reading \"" + file + "\"");
+  std::string error;
+  if (plat::ReadTextLines(file, plat::FileKind::Settings, lines, error) != plat::ReadResult::Ok)
+    throw std::runtime_error(error);  // ends start-up with it
   TKeyBindings wanted = Bindings;
   for (size_t i = 0; i < lines.size(); i += 2) {
     const std::string& key = lines[i];

@@ -17,7 +17,8 @@ std::string SettingsFile();
 int StrToIntDef0(const std::string& text);
 
 // Reads the settings file into the music component's BufferSize and Delay, CheatMode, the key
-// bindings and the player options. A missing file changes nothing; one that cannot be read
-// raises an error. Bindings with a problem (SKeys.h) leave the defaults, said in one line on
-// standard error for the keys and one for the buttons.
+// bindings and the player options. A missing file changes nothing; one that cannot be read (over
+// plat::FileSizeLimit(plat::FileKind::Settings) bytes, a read error) raises an error naming it.
+// Bindings with a problem (SKeys.h) leave the defaults, said in one line on standard error for
+// the keys and one for the buttons.
 void ReadSettings(TVombrel& music);

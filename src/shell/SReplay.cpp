@@ -39,68 +39,122 @@ bool ToNumber(const std::string& text, int64_t& value, int64_t min, int64_t max)
 
 }  // namespace
 
+namespace {
+
+// Parses a script line by line, keeping what the checks across lines need.
+class TScriptParser {
+ public:
+  explicit TScriptParser(std::vector<TScriptEvent>& events) : Events(events) { Events.clear(); }
+  bool Line(std::string_view text, size_t number);
+  std::string Error;
+
+ private:
+  bool Fail(size_t number, const std::string& why) {
+    Error = "input line " + std::to_string(number) + ": " + why;
+    return false;
+  }
+  std::vector<TScriptEvent>& Events;
+  int64_t IdleOfStep = 0;  // the idle calls of the last step so far
+};
+
+bool TScriptParser::Line(std::string_view text, size_t number) {
+  if (const size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
+  std::vector<std::string> w;
+  std::istringstream words{std::string(text)};
+  for (std::string word; words >> word;) w.push_back(word);
+  if (w.empty()) return true;  // blank or comment
+  const auto fail = [&](const std::string& why) { return Fail(number, why); };
+  const auto arity = [&](size_t count) { return w.size() == count + 2; };
+  TScriptEvent event;
+  if (!ToNumber(w[0], event.Step, 1, INT64_MAX / 2)) return fail("bad step number");
+  if (w.size() < 2) return fail("missing event");
+  const std::string& what = w[1];
+  int64_t a = 0, b = 0, c = 0;
+  if (what == "down" || what == "up") {
+    if (!arity(1) || (event.Key = ParseKeyName(w[2])) < 0) return fail("bad key");
+    event.What = what == "down" ? TScriptEvent::Down : TScriptEvent::Up;
+  } else if (what == "click") {
+    if (!arity(2) || !ToNumber(w[2], a, INT32_MIN, INT32_MAX) || !ToNumber(w[3], b, INT32_MIN, INT32_MAX))
+      return fail("click needs X Y");
+    event.What = TScriptEvent::Click;
+    event.X = static_cast<int>(a);
+    event.Y = static_cast<int>(b);
+  } else if (what == "joy" && arity(1) && w[2] == "none") {
+    event.What = TScriptEvent::JoyNone;
+  } else if (what == "joy") {
+    if (!arity(3) || !ToNumber(w[2], a, 0, UINT32_MAX) || !ToNumber(w[3], b, 0, UINT32_MAX) ||
+        !ToNumber(w[4], c, 0, UINT32_MAX))
+      return fail("joy needs X Y BUTTONS or none");
+    event.What = TScriptEvent::Joy;
+    event.X = static_cast<int>(static_cast<uint32_t>(a));
+    event.Y = static_cast<int>(static_cast<uint32_t>(b));
+    event.Buttons = static_cast<uint32_t>(c);
+  } else if (what == "keys") {
+    if (!arity(std::size(BindingKeys))) return fail("keys needs " + std::to_string(std::size(BindingKeys)) + " codes");
+    for (size_t i = 0; i < std::size(BindingKeys); ++i) {
+      if (!ToNumber(w[i + 2], a, 0, 255)) return fail("bad code in keys");
+      event.Bindings.*BindingKeys[i].Field = static_cast<int>(a);
+    }
+    std::string problem = KeyProblem(event.Bindings, false);
+    if (problem.empty()) problem = PadProblem(event.Bindings);
+    if (!problem.empty()) return fail(problem);
+    event.What = TScriptEvent::Keys;
+  } else if (what == "idle" || what == "wait" || what == "start" || what == "cheat") {
+    const int64_t max = what == "cheat"  ? 1
+                        : what == "start" ? UINT32_MAX
+                        : what == "idle"  ? MaxIdleCalls
+                                          : MaxWaitMs;
+    if (!arity(1) || !ToNumber(w[2], event.Count, 0, max))
+      return fail(what + " needs a number from 0 to " + std::to_string(max));
+    event.What = what == "idle"   ? TScriptEvent::Idle
+                 : what == "wait" ? TScriptEvent::Wait
+                 : what == "start" ? TScriptEvent::Start
+                                   : TScriptEvent::Cheat;
+  } else {
+    return fail("unknown event \"" + what + "\"");
+  }
+  // Events are delivered in file order, so a step before an earlier line's would come late.
+  const int64_t last = Events.empty() ? 0 : Events.back().Step;
+  if (event.Step < last)
+    return fail("step " + std::to_string(event.Step) + " comes after step " + std::to_string(last));
+  if (event.Step != last) IdleOfStep = 0;
+  if (event.What == TScriptEvent::Idle && (IdleOfStep += event.Count) > MaxIdleCalls)
+    return fail("more than " + std::to_string(MaxIdleCalls) + " idle calls in step " + std::to_string(event.Step));
+  Events.push_back(event);
+  return true;
+}
+
+bool ParseScriptText(std::string_view text, std::vector<TScriptEvent>& events, std::string& error) {
+  TScriptParser parser(events);
+  bool ok = true;
+  plat::ForEachLine(text, [&](std::string_view line, size_t number) {
+    ok = ok && parser.Line(line, number);
+  });
+  if (!ok) error = parser.Error;
+  return ok;
+}
+
+}  // namespace
+
 bool ParseScript(const std::vector<std::string>& lines, std::vector<TScriptEvent>& events,
                  std::string& error) {
-  events.clear();
+  TScriptParser parser(events);
   for (size_t n = 0; n < lines.size(); ++n) {
-    std::string line = lines[n];
-    if (const size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-    std::vector<std::string> w;
-    std::istringstream words(line);
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.empty()) continue;  // blank or comment
-    const auto fail = [&](const std::string& why) {
-      error = "input line " + std::to_string(n + 1) + ": " + why;
+    if (!parser.Line(lines[n], n + 1)) {
+      error = parser.Error;
       return false;
-    };
-    const auto arity = [&](size_t count) { return w.size() == count + 2; };
-    TScriptEvent event;
-    if (!ToNumber(w[0], event.Step, 1, INT64_MAX / 2)) return fail("bad step number");
-    if (w.size() < 2) return fail("missing event");
-    const std::string& what = w[1];
-    int64_t a = 0, b = 0, c = 0;
-    if (what == "down" || what == "up") {
-      if (!arity(1) || (event.Key = ParseKeyName(w[2])) < 0) return fail("bad key");
-      event.What = what == "down" ? TScriptEvent::Down : TScriptEvent::Up;
-    } else if (what == "click") {
-      if (!arity(2) || !ToNumber(w[2], a, INT32_MIN, INT32_MAX) || !ToNumber(w[3], b, INT32_MIN, INT32_MAX))
-        return fail("click needs X Y");
-      event.What = TScriptEvent::Click;
-      event.X = static_cast<int>(a);
-      event.Y = static_cast<int>(b);
-    } else if (what == "joy" && arity(1) && w[2] == "none") {
-      event.What = TScriptEvent::JoyNone;
-    } else if (what == "joy") {
-      if (!arity(3) || !ToNumber(w[2], a, 0, UINT32_MAX) || !ToNumber(w[3], b, 0, UINT32_MAX) ||
-          !ToNumber(w[4], c, 0, UINT32_MAX))
-        return fail("joy needs X Y BUTTONS or none");
-      event.What = TScriptEvent::Joy;
-      event.X = static_cast<int>(static_cast<uint32_t>(a));
-      event.Y = static_cast<int>(static_cast<uint32_t>(b));
-      event.Buttons = static_cast<uint32_t>(c);
-    } else if (what == "idle" || what == "wait" || what == "start" || what == "cheat") {
-      const int64_t max = what == "cheat" ? 1 : what == "start" ? UINT32_MAX : INT32_MAX;
-      if (!arity(1) || !ToNumber(w[2], event.Count, 0, max)) return fail(what + " needs a number");
-      event.What = what == "idle"   ? TScriptEvent::Idle
-                   : what == "wait" ? TScriptEvent::Wait
-                   : what == "start" ? TScriptEvent::Start
-                                     : TScriptEvent::Cheat;
-    } else if (what == "keys") {
-      if (!arity(std::size(BindingKeys))) return fail("keys needs " + std::to_string(std::size(BindingKeys)) + " codes");
-      for (size_t i = 0; i < std::size(BindingKeys); ++i) {
-        if (!ToNumber(w[i + 2], a, 0, 255)) return fail("bad code in keys");
-        event.Bindings.*BindingKeys[i].Field = static_cast<int>(a);
-      }
-      std::string problem = KeyProblem(event.Bindings, false);
-      if (problem.empty()) problem = PadProblem(event.Bindings);
-      if (!problem.empty()) return fail(problem);
-      event.What = TScriptEvent::Keys;
-    } else {
-      return fail("unknown event \"" + what + "\"");
     }
-    events.push_back(event);
   }
   return true;
+}
+
+bool ReadScript(const std::string& fileName, std::vector<TScriptEvent>& events, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (plat::ReadFile(fileName, plat::FileKind::Script, bytes, error) != plat::ReadResult::Ok) return false;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (ParseScriptText(text, events, error)) return true;
+  error = fileName + ": " + error;
+  return false;
 }
 
 std::string FormatEvent(const TScriptEvent& e) {

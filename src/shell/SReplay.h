@@ -31,11 +31,21 @@ struct TScriptEvent {
   TKeyBindings Bindings = {};  // Keys
 };
 
+// The most a script may ask of one step, so that no line makes a run take unbounded time: the
+// calls without a step ("idle", summed over the step's lines) and the time before the step
+// ("wait", in milliseconds: ten minutes; a recording keeps longer stalls as this).
+constexpr int64_t MaxIdleCalls = 10000;
+constexpr int64_t MaxWaitMs = 600000;
+
 // Key names: LEFT RIGHT UP DOWN RETURN, a letter or digit, or a decimal key code; -1 otherwise.
 int ParseKeyName(const std::string& name);
-// Parses a script; false with a message naming the line when a line is malformed.
+// Parses a script; false with a message naming the line when a line is malformed, its step comes
+// before the step of an earlier line, or it asks beyond the limits above.
 bool ParseScript(const std::vector<std::string>& lines, std::vector<TScriptEvent>& events,
                  std::string& error);
+// Reads and parses a script file (at most plat::FileSizeLimit(plat::FileKind::Script) bytes);
+// false with a message naming the file.
+bool ReadScript(const std::string& fileName, std::vector<TScriptEvent>& events, std::string& error);
 std::string FormatEvent(const TScriptEvent& event);
 // The clock reading a script's play starts from ("start" line), if it has one.
 std::optional<uint32_t> ScriptStart(const std::vector<TScriptEvent>& events);

@@ -109,7 +109,7 @@ void TFormRilo::FormCreate() {
     int row = 0;
     for (const SheetEntry& sheet : kSheets) {
       *sheet.Base = SPA->PatCount();
-      SPA->LoadSheet(sheet.File);
+      SPA->LoadSheet(plat::DataFile(sheet.File));
       FormWait->SetPosition(++row);
     }
     ShowHeroPicture();

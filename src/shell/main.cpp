@@ -3,12 +3,10 @@
 // --version; with none the game simply starts.
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/sdl/SdlPlatform.h"
-#include "shell/SIni.h"
 #include "shell/SReplay.h"
 #include "shell/SRilo.h"
 
@@ -54,15 +52,10 @@ int main(int argc, char** argv) {
   }
   std::vector<TScriptEvent> events;
   if (!replay.empty()) {
-    std::vector<std::string> lines;
     std::string error;
-    if (!plat::ReadTextLines(replay, lines)) {
-      std::fprintf(stderr, "rilo: cannot read \"%s\"\n", replay.c_str());
-      return 1;
-    }
-    if (!ParseScript(lines, events, error)) {
-      std::fprintf(stderr, "rilo: %s: %s\n", replay.c_str(), error.c_str());
-      return 1;
+    if (!ReadScript(replay, events, error)) {
+      std::fprintf(stderr, "rilo: %s\n", error.c_str());
+      return 2;
     }
   }
 
@@ -73,13 +66,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   plat::Install(&platform);
-  // The settings file of the working directory is the one the game was started in.
-  std::error_code ec;
-  const std::filesystem::path startDir = std::filesystem::current_path(ec);
-  if (!ec) SettingsFileName = (startDir / "rilo.ini").string();
   // Started from elsewhere: the data files are beside the program, or where it was installed.
+  // Only they are read from there; the working directory stays, for the settings file, the
+  // paths on the command line and the screenshots.
   for (const std::string& dir : {plat::ProgramDir(), plat::ProgramDir() + RILO_DATA_RELATIVE})
-    if (!plat::FileExists("Rilo-J.bmp") && plat::FileExists(dir + "Rilo-J.bmp")) plat::ChangeDir(dir);
+    if (!plat::FileExists(plat::DataFile("Rilo-J.bmp")) && plat::FileExists(dir + "Rilo-J.bmp"))
+      plat::SetDataFolder(dir);
   platform.SetAppTitle("りろもんマン");
   {
     TFormRilo form;

@@ -93,11 +93,6 @@ std::string HexColor(plat::Rgb c) {
   return buf;
 }
 
-std::string Absolute(const std::string& path) {
-  if (path.empty() || path == "-") return path;
-  return std::filesystem::absolute(path).string();
-}
-
 // Everything the virtual wave device played, as an 8-bit mono 22050 Hz WAV file.
 bool WriteRecordedWav(const std::string& name, const std::vector<uint8_t>& samples) {
   TWaveSaver saver(name, static_cast<int32_t>(samples.size()));
@@ -119,22 +114,27 @@ bool WriteText(const std::string& name, const std::string& text) {
 
 }  // namespace
 
-SimRunner::SimRunner() = default;
+SimRunner::SimRunner() : PreviousDataFolder_(plat::DataFolder()) {}
 
 SimRunner::~SimRunner() {
   Form_.reset();
   if (plat::Installed() == &Host) plat::Install(nullptr);  // Host() itself needs one installed
+  plat::SetDataFolder(PreviousDataFolder_);
 }
 
 bool SimRunner::Start(const SimOptions& options) {
   plat::Install(&Host);
   ResetGlobals();
   ResetSoundGlobals();
-  if (!options.DataDir.empty() && !plat::ChangeDir(options.DataDir)) {
-    std::fprintf(stderr, "rilo-sim: cannot use data folder \"%s\"\n", options.DataDir.c_str());
-    return false;
+  if (!options.DataDir.empty()) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(options.DataDir, error)) {
+      std::fprintf(stderr, "rilo-sim: cannot use data folder \"%s\"\n", options.DataDir.c_str());
+      return false;
+    }
+    plat::SetDataFolder(options.DataDir);
   }
-  SettingsFileName = options.IniFile.empty() ? "rilo.ini" : options.IniFile;
+  SettingsFileName = options.IniFile.empty() ? plat::DataFile("rilo.ini") : options.IniFile;
   if (const auto start = ScriptStart(Events_)) Host.Clock = *start;  // a recording's clock
   try {
     Form_ = std::make_unique<TFormRilo>();
@@ -242,13 +242,8 @@ std::string SimRunner::DumpJson() const {
 int SimRunner::Run(const SimOptions& options) {
   std::vector<TScriptEvent> events;
   if (!options.InputFile.empty()) {
-    std::vector<std::string> lines;
     std::string error;
-    if (!plat::ReadTextLines(options.InputFile, lines)) {
-      std::fprintf(stderr, "rilo-sim: cannot read input script \"%s\"\n", options.InputFile.c_str());
-      return 2;
-    }
-    if (!ParseScript(lines, events, error)) {
+    if (!ReadScript(options.InputFile, events, error)) {
       std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
       return 2;
     }
@@ -337,14 +332,14 @@ int SimMain(int argc, char** argv) {
       return 2;
     }
     if (arg == "--data") options.DataDir = value();
-    else if (arg == "--ini") options.IniFile = Absolute(value());
-    else if (arg == "--input") options.InputFile = Absolute(value());
-    else if (arg == "--dump") options.DumpFile = Absolute(value());
-    else if (arg == "--trace") options.TraceFile = Absolute(value());
-    else if (arg == "--png") options.PngFile = Absolute(value());
-    else if (arg == "--wav") options.WavFile = Absolute(value());
-    else if (arg == "--music") music = Absolute(value());
-    else if (arg == "--atlas") atlas = Absolute(value());
+    else if (arg == "--ini") options.IniFile = value();
+    else if (arg == "--input") options.InputFile = value();
+    else if (arg == "--dump") options.DumpFile = value();
+    else if (arg == "--trace") options.TraceFile = value();
+    else if (arg == "--png") options.PngFile = value();
+    else if (arg == "--wav") options.WavFile = value();
+    else if (arg == "--music") music = value();
+    else if (arg == "--atlas") atlas = value();
     else if (arg == "--steps" || arg == "--trace-every") {
       int64_t n;
       if (!ParseCount(value().c_str(), n)) {
@@ -356,8 +351,8 @@ int SimMain(int argc, char** argv) {
       char* end = nullptr;
       const std::string text = value();
       seconds = std::strtod(text.c_str(), &end);
-      if (end == text.c_str() || *end || seconds < 0) {
-        Usage();
+      if (end == text.c_str() || *end || !(seconds >= 0 && seconds <= MaxMusicSeconds)) {
+        std::fprintf(stderr, "rilo-sim: --seconds must be 0 ... %d\n", MaxMusicSeconds);
         return 2;
       }
     } else {
@@ -367,6 +362,10 @@ int SimMain(int argc, char** argv) {
   }
   if (!options.TraceFile.empty() && options.TraceEvery <= 0) {
     Usage();
+    return 2;
+  }
+  if (!options.IniFile.empty() && !plat::FileExists(options.IniFile)) {
+    std::fprintf(stderr, "rilo-sim: --ini: \"%s\" not found (or not a regular file)\n", options.IniFile.c_str());
     return 2;
   }
   if (!music.empty()) {

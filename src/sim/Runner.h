@@ -13,7 +13,7 @@
 class TFormRilo;
 
 struct SimOptions {
-  std::string DataDir;    // the working directory; "" keeps the current one
+  std::string DataDir;    // the data folder; "" reads the data files from the working directory
   std::string IniFile;    // the settings file; "" uses rilo.ini of the data folder
   std::string InputFile;  // the input script; "" for none
   int64_t Steps = 1000;
@@ -28,7 +28,7 @@ class SimRunner {
   SimRunner();
   ~SimRunner();
 
-  // Installs the headless backend, goes to the data folder and runs start-up. Answers false
+  // Installs the headless backend, sets the data folder and runs start-up. Answers false
   // when start-up failed (its message went to standard error; the exit status is 1).
   bool Start(const SimOptions& options);
   // The input script to play; set before Start.
@@ -51,6 +51,7 @@ class SimRunner {
   std::unique_ptr<TFormRilo> Form_;
   std::vector<TScriptEvent> Events_;
   std::unique_ptr<TScriptPlayer> Player_;
+  std::string PreviousDataFolder_;  // restored when the runner ends
 };
 
 // rilo-sim's command line; answers the exit status (0, 1 start-up failed, 2 usage).

@@ -16,14 +16,13 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// Restores the working directory and the installed platform when the run ends.
+// Restores the data folder and the installed platform when the run ends.
 struct RunScope {
-  std::filesystem::path Cwd = std::filesystem::current_path();
+  std::string DataFolder = plat::DataFolder();
   plat::Platform* Previous = plat::Installed();
   std::unique_ptr<plat::HeadlessPlatform> Own;
   ~RunScope() {
-    std::error_code ignored;
-    std::filesystem::current_path(Cwd, ignored);
+    plat::SetDataFolder(DataFolder);
     if (Own) plat::Install(Previous);
   }
 };
@@ -32,14 +31,15 @@ struct RunScope {
 
 int RunMusic(const std::string& dataDir, const std::string& song, double seconds,
              const std::string& wavOut) {
-  if (!(seconds >= 0) || seconds > 24 * 3600.0) return Fail("--seconds must be 0 ... 86400");
+  if (!(seconds >= 0) || seconds > MaxMusicSeconds) return Fail("--seconds must be 0 ... 86400");
   RunScope scope;
-  std::error_code error;
-  const std::string songPath = std::filesystem::absolute(song, error).string();
-  const std::string wavPath = std::filesystem::absolute(wavOut, error).string();
   const std::string dir = dataDir.empty() ? plat::ProgramDir() : dataDir;
-  // The data folder serves as the working directory: tones.wdt and sampled tones come from it.
-  if (!dir.empty() && !plat::ChangeDir(dir)) return Fail("cannot use the data folder \"" + dir + "\"");
+  // tones.wdt and sampled tones come from the data folder; the song and the output are paths
+  // of the working directory.
+  std::error_code error;
+  if (!dir.empty() && !std::filesystem::is_directory(dir, error))
+    return Fail("cannot use the data folder \"" + dir + "\"");
+  plat::SetDataFolder(dir);
 
   if (!scope.Previous) {
     scope.Own = std::make_unique<plat::HeadlessPlatform>();
@@ -55,7 +55,7 @@ int RunMusic(const std::string& dataDir, const std::string& song, double seconds
     TVombrel music;  // loads tones.wdt from the working directory when present
     music.SetBufferSize(3000);
     music.SetDelay(1000);
-    const uint8_t status = music.LoadMusic(songPath);
+    const uint8_t status = music.LoadMusic(song);
     if (status == vstatus::FileError) return Fail("cannot read \"" + song + "\"");
     if (status == vstatus::BadMusic) return Fail("\"" + song + "\" is not a music file of version 10");
     if (music.StartSong() == vstatus::NoDevice)
@@ -73,7 +73,7 @@ int RunMusic(const std::string& dataDir, const std::string& song, double seconds
   const std::vector<uint8_t>& played = wave->Recorded();
   const size_t wanted = static_cast<size_t>(std::llround(seconds * SampleRate));
   const size_t count = std::min(played.size() - first, wanted);
-  TWaveSaver saver(wavPath, 4096);
+  TWaveSaver saver(wavOut, 4096);
   for (size_t at = 0; at < count; at += 4096)
     saver.AddBlock(played.data() + first + at, static_cast<int32_t>(std::min<size_t>(4096, count - at)));
   if (!saver.Finish()) return Fail("cannot write \"" + wavOut + "\"");

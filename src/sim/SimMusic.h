@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The longest render --seconds may ask for: a day.
+constexpr int MaxMusicSeconds = 86400;
+
 // Runs on the installed headless platform, or installs one for the run when none is.
 // Loads tones.wdt from `dataDir` when present, then `song`, renders `seconds` of it as the frame
 // routine would (once per 17 ms of virtual time) and writes what the device played to `wavOut`.

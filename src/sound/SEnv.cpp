@@ -318,7 +318,7 @@ void TEnveloper::SetTone(int32_t v, int32_t t) {
 void TEnveloper::LoadSampleTone(const std::string& fileName, int32_t tone) {
   if (tone < FirstSampleTone || tone >= FirstSampleTone + SampleToneCount) return;
   if (!IsPlainFileName(fileName)) return;
-  std::string path = fileName;
+  std::string path = plat::DataFile(fileName);
   if (!plat::FileExists(path)) {
     const std::string dir = plat::ProgramDir();
     if (dir.empty()) return;
@@ -335,8 +335,9 @@ void TEnveloper::LoadSampleTone(const std::string& fileName, int32_t tone) {
 }
 
 bool TEnveloper::LoadTones(const std::string& fileName) {
-  std::vector<uint8_t> bytes;
-  if (!plat::ReadWholeFile(fileName, bytes)) return false;
+  std::vector<uint8_t> bytes;  // at most the waves and envelopes: the rest is never read
+  std::string error;
+  if (plat::ReadFile(fileName, plat::FileKind::ToneTable, bytes, error) != plat::ReadResult::Ok) return false;
   const size_t waveBytes = std::min<size_t>(bytes.size(), sizeof Waves);
   if (waveBytes > 0) std::memcpy(Waves, bytes.data(), waveBytes);  // an empty file has no data
   if (bytes.size() > sizeof Waves)

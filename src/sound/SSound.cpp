@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/Platform.h"
 #include "sound/SVombrel.h"
 
 bool SoundOn = true;
@@ -41,7 +42,7 @@ TVombrel* UseSoundComponent(TVombrel* next) { return std::exchange(component, ne
 void LoadSounds() {
   if (!SoundOn || !component) return;
   TVombrel& vb = *component;
-  for (const EffectFile& file : effectFiles) *file.Handle = vb.LoadEffect(file.Name);
+  for (const EffectFile& file : effectFiles) *file.Handle = vb.LoadEffect(plat::DataFile(file.Name));
   SeBom = SeBom2;
 }
 
@@ -57,7 +58,7 @@ void PlaySe(TWavLoader* effect) {
 }
 
 void PlayMusic(const std::string& fileName) {
-  if (SoundOn && component) component->LoadMusic(fileName);
+  if (SoundOn && component) component->LoadMusic(plat::DataFile(fileName));
 }
 
 void StartMusic() {

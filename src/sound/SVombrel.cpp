@@ -9,7 +9,7 @@ TVombrel::TVombrel() : Synth(std::make_unique<TEnveloper>()) {
   SetBufferSize(3000);
   SetDelay(1000);
   FreeTracks();
-  if (plat::FileExists("tones.wdt")) LoadTones("tones.wdt");
+  LoadTones(plat::DataFile("tones.wdt"));  // without it the synthesizer keeps its defaults
 }
 
 TVombrel::~TVombrel() {
@@ -64,7 +64,9 @@ uint8_t TVombrel::LoadTones(const std::string& fileName) {
 
 uint8_t TVombrel::LoadMusic(const std::string& fileName) {
   std::vector<uint8_t> file;
-  if (!plat::ReadWholeFile(fileName, file)) return Status = vstatus::FileError;
+  std::string error;
+  if (plat::ReadFile(fileName, plat::FileKind::Song, file, error) != plat::ReadResult::Ok)
+    return Status = vstatus::FileError;
   const int64_t size = static_cast<int64_t>(file.size());
   size_t at = 0;
   auto readInt = [&](int32_t& value) {

@@ -1,12 +1,14 @@
 #include "sound/SWavLoad.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Platform.h"
 
 TWavLoader::TWavLoader(const std::string& fileName) {
   if (fileName.empty()) return;
-  if (!plat::ReadWholeFile(fileName, FileData) || FileData.size() > INT32_MAX) {
+  std::string error;
+  if (plat::ReadFile(fileName, plat::FileKind::Wav, FileData, error) != plat::ReadResult::Ok) {
     FileData.clear();
     FileError = true;
     return;
@@ -44,11 +46,12 @@ void TWavLoader::FindData() {
 
 std::unique_ptr<TWavLoader> TWavLoader::CreatePadded(const TWavLoader& source) {
   auto copy = std::make_unique<TWavLoader>();
+  // At most 2^30 bytes (the reader's limit keeps a file's samples far below that).
   int32_t k = 0;
-  while (k < 31 && (int64_t{1} << k) < source.Count) ++k;
-  const int32_t size = int32_t(int64_t{1} << k);
+  while (k < 30 && (int32_t{1} << k) < source.Count) ++k;
+  const int32_t size = int32_t{1} << k;
   copy->FileData.assign(static_cast<size_t>(size), 128);
-  const int32_t kept = source.Count - 1;
+  const int32_t kept = std::min(source.Count - 1, size);
   if (kept > 0) std::memcpy(copy->FileData.data(), source.Data, static_cast<size_t>(kept));
   copy->Data = copy->FileData.data();
   copy->FileSize = size;

@@ -1,7 +1,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <fstream>
+#include <cstring>
 
 #include "platform/Platform.h"
 
@@ -14,12 +14,10 @@ namespace {
 // a file is refused before it is decoded.
 constexpr int64_t MaxPictureSide = 4096;
 
-// Whether the file's bitmap header claims a size beyond the limit (a file too short to tell is
+// Whether the bitmap header in `h` claims a size beyond the limit (a file too short to tell is
 // left to the decoder, which refuses it).
-bool ClaimsTooLarge(const std::string& name, int64_t& width, int64_t& height) {
-  std::ifstream in(name, std::ios::binary);
-  uint8_t h[26] = {};
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h) || h[0] != 'B' || h[1] != 'M') return false;
+bool ClaimsTooLarge(const std::vector<uint8_t>& h, int64_t& width, int64_t& height) {
+  if (h.size() < 26 || h[0] != 'B' || h[1] != 'M') return false;
   auto u16 = [&h](int at) { return uint32_t{h[at]} | uint32_t{h[at + 1]} << 8; };
   auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
   if (u32(14) == 12) {  // the old core header: 16-bit sizes
@@ -33,21 +31,55 @@ bool ClaimsTooLarge(const std::string& name, int64_t& width, int64_t& height) {
          height > MaxPictureSide;
 }
 
+// An SDL stream that collects what is written to it in a byte vector (the PNG encoder writes
+// through it, so that the file itself goes through the one writer).
+struct VectorSink {
+  std::vector<uint8_t>* Bytes;
+  size_t Pos;
+};
+VectorSink& SinkOf(SDL_RWops* c) { return *static_cast<VectorSink*>(c->hidden.unknown.data1); }
+
+Sint64 SinkSize(SDL_RWops* c) { return static_cast<Sint64>(SinkOf(c).Bytes->size()); }
+
+Sint64 SinkSeek(SDL_RWops* c, Sint64 offset, int whence) {
+  VectorSink& sink = SinkOf(c);
+  const Sint64 base = whence == RW_SEEK_SET   ? 0
+                      : whence == RW_SEEK_CUR ? static_cast<Sint64>(sink.Pos)
+                                              : static_cast<Sint64>(sink.Bytes->size());
+  if (base + offset < 0) return SDL_SetError("seek before the start");
+  sink.Pos = static_cast<size_t>(base + offset);
+  return base + offset;
+}
+
+size_t SinkRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+size_t SinkWrite(SDL_RWops* c, const void* data, size_t size, size_t count) {
+  VectorSink& sink = SinkOf(c);
+  const size_t n = size * count;
+  if (sink.Bytes->size() < sink.Pos + n) sink.Bytes->resize(sink.Pos + n);
+  if (n > 0) std::memcpy(sink.Bytes->data() + sink.Pos, data, n);
+  sink.Pos += n;
+  return count;
+}
+
+int SinkClose(SDL_RWops* c) {
+  SDL_FreeRW(c);
+  return 0;
+}
+
 }  // namespace
 
 bool LoadPicture(const std::string& name, Picture& picture, std::string& error) {
-  if (!FileExists(name)) {
-    error = "File \"" + name + "\" not found";
-    return false;
-  }
+  std::vector<uint8_t> file;
+  if (ReadFile(name, FileKind::Sheet, file, error) != ReadResult::Ok) return false;
   int64_t width = 0, height = 0;
-  if (ClaimsTooLarge(name, width, height)) {
+  if (ClaimsTooLarge(file, width, height)) {
     error = "Bitmap \"" + name + "\" is too large (" + std::to_string(width) + " x " +
             std::to_string(height) + " pixels; at most " + std::to_string(MaxPictureSide) +
             " per side)";
     return false;
   }
-  SDL_Surface* loaded = SDL_LoadBMP(name.c_str());
+  SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
   if (!loaded) {
     error = "Cannot read bitmap \"" + name + "\": " + SDL_GetError();
     return false;
@@ -71,11 +103,12 @@ bool LoadPicture(const std::string& name, Picture& picture, std::string& error) 
   return true;
 }
 
-bool SavePng(const std::string& name, const Picture& picture, std::string& error) {
+bool EncodePng(const Picture& picture, std::vector<uint8_t>& bytes, std::string& error) {
+  bytes.clear();
   SDL_Surface* surface =
       SDL_CreateRGBSurfaceWithFormat(0, picture.Width, picture.Height, 24, SDL_PIXELFORMAT_RGB24);
   if (!surface) {
-    error = SDL_GetError();
+    error = std::string("Cannot make a PNG picture: ") + SDL_GetError();
     return false;
   }
   SDL_LockSurface(surface);
@@ -89,10 +122,26 @@ bool SavePng(const std::string& name, const Picture& picture, std::string& error
     }
   }
   SDL_UnlockSurface(surface);
-  const bool ok = IMG_SavePNG(surface, name.c_str()) == 0;
-  if (!ok) error = "Cannot write \"" + name + "\": " + IMG_GetError();
+  VectorSink sink{&bytes, 0};
+  SDL_RWops* out = SDL_AllocRW();
+  if (out) {
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &sink;
+    out->size = SinkSize;
+    out->seek = SinkSeek;
+    out->read = SinkRead;
+    out->write = SinkWrite;
+    out->close = SinkClose;
+  }
+  const bool ok = out && IMG_SavePNG_RW(surface, out, 1) == 0;
+  if (!ok) error = std::string("Cannot make a PNG picture: ") + IMG_GetError();
   SDL_FreeSurface(surface);
   return ok;
+}
+
+bool SavePng(const std::string& name, const Picture& picture, std::string& error, WriteMode mode) {
+  std::vector<uint8_t> bytes;
+  return EncodePng(picture, bytes, error) && WriteFile(name, bytes.data(), bytes.size(), mode, error);
 }
 
 }  // namespace plat

@@ -82,6 +82,7 @@ bool SdlPlatform::Init(std::string& error) {
 
 void SdlPlatform::CreateMainWindow(const std::string& caption, FormEvents& form) {
   Form_ = &form;
+  Caption_ = caption;
   Window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 512,
                              466, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!Window_) return;
@@ -146,18 +147,38 @@ void SdlPlatform::ToggleFullscreen() {
 }
 
 void SdlPlatform::SaveScreenshot() {
-  char name[32];
-  for (int n = 1; n < 100000; ++n) {
+  constexpr int MaxShots = 99999;
+  const auto nameOf = [](int n) {
+    char name[32];
     std::snprintf(name, sizeof name, "rilo-%04d.png", n);
-    if (!FileExists(name)) break;
-  }
-  // Written under a temporary name first, so the numbered file never shows half written.
-  const std::string part = std::string(name) + ".part";
+    return std::string(name);
+  };
+  std::vector<uint8_t> png;
   std::string error;
-  if (!SavePng(part, Client_.ComposePicture(), error) || std::rename(part.c_str(), name) != 0) {
-    std::fprintf(stderr, "rilo: cannot save \"%s\": %s\n", name, error.c_str());
-    std::remove(part.c_str());
+  // The first number whose name is free (whatever holds a name in use: a file, a folder, a
+  // link); a name taken meanwhile moves on to the next. Nothing is ever replaced.
+  FileWriter file;
+  int n = 1;
+  if (EncodePng(Client_.ComposePicture(), png, error)) {
+    while (n <= MaxShots && !file.Open(nameOf(n)) && file.NameTaken()) ++n;
+    bool saved = file.IsOpen() && file.Write(png.data(), png.size()) && file.Finish();
+    while (!saved && file.NameTaken() && ++n <= MaxShots) saved = file.FinishAs(nameOf(n));
+    if (saved) {
+      ShowNote("saved " + nameOf(n));
+      return;
+    }
+    error = n > MaxShots ? "Cannot save a screenshot: rilo-0001.png ... rilo-99999.png are all taken"
+                         : file.Error();
   }
+  std::fprintf(stderr, "rilo: %s\n", error.c_str());
+  ShowNote(error);
+}
+
+void SdlPlatform::ShowNote(const std::string& text) {
+  if (!Window_) return;
+  SDL_SetWindowTitle(Window_, (Caption_ + " — " + text).c_str());
+  NoteUntil_ = SDL_GetTicks() + 5000;
+  NoteShown_ = true;
 }
 
 void SdlPlatform::SetPlayField(int left, int top, int width, int height) {
@@ -284,6 +305,10 @@ void SdlPlatform::RunMessageLoop(FormEvents& form) {
   while (!Closed_) {
     ProcessMessages();
     if (Closed_) break;
+    if (NoteShown_ && static_cast<int32_t>(SDL_GetTicks() - NoteUntil_) >= 0) {
+      SDL_SetWindowTitle(Window_, Caption_.c_str());
+      NoteShown_ = false;
+    }
     form.OnIdle();
     if (Dirty_ && !Closed_) DrawClientArea();
     // Wait for an event or the next step instead of spinning.

@@ -28,6 +28,7 @@ class SdlPlatform : public Platform {
   void ProcessMessages() override;
   [[noreturn]] void ExitProcess(int code) override;
   void MessageBox(const std::string& caption, const std::string& text) override;
+  void ShowNote(const std::string& text) override;
   void CreateMainWindow(const std::string& caption, FormEvents& form) override;
   void SetClientSize(int width, int height) override;
   void SetPlayField(int left, int top, int width, int height) override;
@@ -72,6 +73,9 @@ class SdlPlatform : public Platform {
   int DefaultScale() const;
 
   std::string AppTitle_;
+  std::string Caption_;      // the main window's own caption
+  uint32_t NoteUntil_ = 0;  // when the note shown in the caption goes
+  bool NoteShown_ = false;
   FormEvents* Form_ = nullptr;
   SDL_Window* Window_ = nullptr;
   SDL_Renderer* Renderer_ = nullptr;
