@@ -70,7 +70,7 @@ TEST_P(Snippet, GivesItsByteCode) {
   const SnippetCase& c = GetParam();
   const musicc::Song song = musicc::Compile(std::string("V0 ") + c.Source, "s.mml");
   EXPECT_EQ(song.Tracks[0], Track(0, c.Body, c.Tail));
-  for (int v = 1; v < musicc::kVoices; ++v) EXPECT_TRUE(song.Tracks[v].empty()) << v;
+  for (int v = 1; v < VoiceCount; ++v) EXPECT_TRUE(song.Tracks[v].empty()) << v;
 }
 
 INSTANTIATE_TEST_SUITE_P(Compiler, Snippet, ::testing::ValuesIn(kSnippets),
@@ -166,7 +166,7 @@ TEST(Compiler, VbmFileLayout) {
   ASSERT_GE(vbm.size(), 5u);
   EXPECT_EQ(Bytes(vbm.begin(), vbm.begin() + 5), (Bytes{90, 0, 0, 0, 10}));
   size_t p = 5;
-  for (int v = 0; v < musicc::kVoices; ++v) {
+  for (int v = 0; v < VoiceCount; ++v) {
     ASSERT_LE(p + 4, vbm.size());
     const uint32_t len = vbm[p] | vbm[p + 1] << 8 | vbm[p + 2] << 16 | vbm[p + 3] << 24;
     p += 4;

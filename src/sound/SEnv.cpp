@@ -10,7 +10,7 @@
 
 #include "platform/Platform.h"
 
-const int32_t NotePeriod[96] = {
+const int32_t NotePeriod[NoteCount] = {
     3421, 3228, 3047, 2876, 2715, 2562, 2419, 2283, 2155, 2034, 1920, 1812,  //
     1711, 1614, 1524, 1438, 1358, 1281, 1210, 1142, 1078, 1017, 960,  906,   //
     855,  807,  762,  719,  679,  641,  605,  571,  539,  509,  480,  453,   //
@@ -21,6 +21,9 @@ const int32_t NotePeriod[96] = {
     27,   25,   24,   22,   21,   20,   19,   18,   17,   16,   15,   14};
 
 namespace {
+
+// The clock advances Tempo / OneTick ticks per output sample.
+constexpr int32_t OneTick = vbm::TempoTickPerSample;
 
 // Wrapping 32-bit arithmetic on signed values, without signed overflow.
 constexpr int32_t Wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value)); }
@@ -191,8 +194,8 @@ void VaryingRun(TVaryingVoice& voice, ByteAt byteAt, int32_t amp, int32_t* sum, 
 TEnveloper::TEnveloper() {
   for (int32_t e = 0; e < EnvelopeCount; ++e)
     for (int32_t k = 0; k < EnvelopeSteps; ++k) Envelopes[e][k] = static_cast<uint8_t>((31 - k) / 2);
-  for (int32_t n = 0; n < 96; ++n) {
-    const long double inc = 7330908160.0L / NotePeriod[n] * 65536.0L / 22050.0L;
+  for (int32_t n = 0; n < NoteCount; ++n) {
+    const long double inc = 7330908160.0L / NotePeriod[n] * 65536.0L / SampleRate;
     NoteIncrement[n] = static_cast<int32_t>(inc);  // truncation toward zero
   }
   for (int32_t i = 0; i < 2048; ++i)
@@ -404,7 +407,7 @@ void TEnveloper::RunCommands(int32_t v) {
       case vbm::Tone:
       case vbm::Envelope:
       case vbm::Detune:
-      case vbm::Mode:
+      case vbm::PlayMode:
         if (!fits(2)) return EndTrack(v);
         Track[v] = pos + 2;
         if (c == vbm::Volume) Volume[v] = op[0];
@@ -412,7 +415,7 @@ void TEnveloper::RunCommands(int32_t v) {
         if (c == vbm::Tone) SetTone(v, op[0]);
         if (c == vbm::Envelope && op[0] < EnvelopeCount) Envelope[v] = op[0];
         if (c == vbm::Detune) Detune[v] = static_cast<int8_t>(op[0]);
-        if (c == vbm::Mode) OneShot[v] = op[0] == 1;
+        if (c == vbm::PlayMode) OneShot[v] = op[0] == 1;
         break;
       case vbm::Tempo:
         if (!fits(3)) return EndTrack(v);
@@ -438,7 +441,7 @@ void TEnveloper::RunCommands(int32_t v) {
         WaitVoice(v);
         break;
       case vbm::Cue:
-      case vbm::Name: {
+      case vbm::FileName: {
         int32_t n;
         if (!text(n)) return EndTrack(v);
         Track[v] = pos + n + 2;
@@ -463,7 +466,7 @@ void TEnveloper::RunCommands(int32_t v) {
         if (c == vbm::DefineWave && op[0] < WaveCount) std::memcpy(Waves[op[0]], op + 1, WaveSize);
         if (c == vbm::DefineEnvelope && op[0] < EnvelopeCount)
           for (int32_t k = 0; k < EnvelopeSteps; ++k)
-            Envelopes[op[0]][k] = op[1 + k] > 15 ? 15 : op[1 + k];
+            Envelopes[op[0]][k] = std::min<uint8_t>(op[1 + k], EnvelopeMaxLevel);
         break;
       case vbm::Vibrato:
         if (!fits(4)) return EndTrack(v);
@@ -546,8 +549,8 @@ void TEnveloper::RenderSample() {
     if (Reached(Next[v], Tick)) RunCommands(v);
   }
   TickFrac += Tempo;
-  Tick = AddWrap(Tick, TickFrac / 120);
-  TickFrac %= 120;
+  Tick = AddWrap(Tick, TickFrac / OneTick);
+  TickFrac %= OneTick;
   if (EffectLeft > 0) {
     mix += static_cast<int32_t>((int64_t{*EffectPtr} - 128) * EffectVolume / 128);
     EffectLeft -= 1;
@@ -577,7 +580,7 @@ int32_t TEnveloper::QuietSamples(int32_t limit) const {
     if (Tempo <= 0) continue;  // time stands still: the commands never come
     // The first sample k at whose start the clock has reached Next.
     const int64_t k =
-        Tempo == 120 && TickFrac == 0 ? due : (int64_t{120} * due - TickFrac + Tempo - 1) / Tempo;
+        Tempo == OneTick && TickFrac == 0 ? due : (int64_t{OneTick} * due - TickFrac + Tempo - 1) / Tempo;
     quiet = std::min(quiet, k);
   }
   return static_cast<int32_t>(quiet);
@@ -605,14 +608,14 @@ void TEnveloper::RenderBlock(int32_t count) {
     if (SlideTicks[v] > 0 && !ticksReady) {
       // The clock at the start of each sample of the block.
       int32_t tick = Tick, frac = TickFrac;
-      if (Tempo == 120) {
+      if (Tempo == OneTick) {
         for (int32_t k = 0; k < count; ++k) ticks[k] = AddWrap(tick, k);
       } else {
         for (int32_t k = 0; k < count; ++k) {
           ticks[k] = tick;
           frac += Tempo;
-          tick = AddWrap(tick, frac / 120);
-          frac %= 120;
+          tick = AddWrap(tick, frac / OneTick);
+          frac %= OneTick;
         }
       }
       ticksReady = true;
@@ -641,8 +644,8 @@ void TEnveloper::RenderBlock(int32_t count) {
     Waves[NoiseWave][(NoisePos + k) & (WaveSize - 1)] = noise[k];
   NoisePos = (NoisePos + count) & (WaveSize - 1);
   const int64_t frac = TickFrac + int64_t{count} * Tempo;
-  Tick = AddWrap(Tick, static_cast<int32_t>(frac / 120));
-  TickFrac = static_cast<int32_t>(frac % 120);
+  Tick = AddWrap(Tick, static_cast<int32_t>(frac / OneTick));
+  TickFrac = static_cast<int32_t>(frac % OneTick);
 }
 
 bool TEnveloper::SoundsWithin(int32_t v, int32_t count) const {

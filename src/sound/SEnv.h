@@ -8,31 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "sound/SFormat.h"
 #include "sound/SWavLoad.h"
 #include "sound/SoundKer.h"
-
-// The tone file: 96 waves of 32 bytes, then 16 envelopes of 32 bytes.
-constexpr int32_t EnvelopeCount = 16;
-constexpr int32_t EnvelopeSteps = 32;
-constexpr int32_t ToneFileSize = WaveCount * WaveSize + EnvelopeCount * EnvelopeSteps;
-constexpr int32_t FirstSampleTone = 96;
-constexpr int32_t SampleToneCount = 16;
-constexpr int32_t NoiseWave = 95;
 
 // Voice states.
 constexpr uint8_t VoicePlaying = 0, VoiceEnded = 1, VoiceWaiting = 2;
 
-// Track byte-code.
-namespace vbm {
-constexpr uint8_t LastNote = 0x5F, Rest = 0x63, Volume = 0x64, EnvSpeed = 0x65, Tone = 0x66,
-                  Tempo = 0x67, Jump = 0x68, Tie = 0x69, Slide = 0x6A, Envelope = 0x6B,
-                  Sync = 0x6C, Cue = 0x6D, Detune = 0x6E, Name = 0x6F, Nop = 0x70,
-                  DefineWave = 0x71, DefineEnvelope = 0x72, Vibrato = 0x73, Mode = 0x74,
-                  SampleTone = 0x75, End = 0xFF;
-}  // namespace vbm
-
 // The period of each note (C at 32.70 Hz upward, twelve semitones an octave).
-extern const int32_t NotePeriod[96];
+extern const int32_t NotePeriod[NoteCount];
 
 class TEnveloper : public TSoundGenerator {
  public:
@@ -65,7 +49,7 @@ class TEnveloper : public TSoundGenerator {
   // ---- Shared
   int32_t Tick = 0;
   int32_t TickFrac = 0;
-  int32_t Tempo = 120;
+  int32_t Tempo = vbm::TempoTickPerSample;
   uint8_t Envelopes[EnvelopeCount][EnvelopeSteps];
   std::unique_ptr<TWavLoader> SampleTones[SampleToneCount];
   std::string Title;
@@ -75,7 +59,7 @@ class TEnveloper : public TSoundGenerator {
   int32_t EffectLeft = 0;
   int32_t EffectVolume = 128;
   int32_t Delay = 1000;
-  int32_t NoteIncrement[96];
+  int32_t NoteIncrement[NoteCount];
   int8_t SineTable[2048];
   // Renders every sample through the one-sample path (the block path gives the same samples;
   // the tests compare the two).

@@ -81,8 +81,8 @@ uint8_t TVombrel::LoadMusic(const std::string& fileName) {
   int32_t first = 0;
   // A file too short to hold its header is no music file: the song loaded before stays.
   if (!readInt(first) || at >= file.size()) return Status = vstatus::BadMusic;
-  if (first > 1100) status = vstatus::LargeHeader;
-  if (file[at++] != 10) return Status = vstatus::BadMusic;
+  if (first > MusicHeaderLimit) status = vstatus::LargeHeader;
+  if (file[at++] != MusicVersion) return Status = vstatus::BadMusic;
   FreeTracks();
   for (int32_t v = 0; v < VoiceCount; ++v) {
     int32_t length = 0;

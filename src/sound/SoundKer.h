@@ -7,15 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "sound/SFormat.h"
+
 namespace plat {
 class WaveOut;
 }
 
-constexpr int32_t VoiceCount = 10;
-constexpr int32_t WaveCount = 96;
-constexpr int32_t WaveSize = 32;
 constexpr int32_t RingCapacity = 32768;
-constexpr int32_t SampleRate = 22050;
 constexpr uint32_t RingLoops = 163840;  // laps the device plays before it stops by itself
 
 // The sample format: PCM, mono, 22050 samples per second, 8 bits unsigned (128 is silence).

@@ -18,34 +18,13 @@ CompileError::CompileError(std::string file, int line, int column, std::string m
 
 namespace {
 
-// Byte-code of the sequencer.
-enum : uint8_t {
-  kRest = 0x63,
-  kVolume = 0x64,
-  kEnvSpeed = 0x65,
-  kTone = 0x66,
-  kTempo = 0x67,
-  kJump = 0x68,
-  kTie = 0x69,
-  kSlide = 0x6A,
-  kEnvelope = 0x6B,
-  kSync = 0x6C,
-  kCue = 0x6D,
-  kDetune = 0x6E,
-  kFileName = 0x6F,
-  kDefineWave = 0x71,
-  kDefineEnvelope = 0x72,
-  kVibrato = 0x73,
-  kPlayMode = 0x74,
-  kSampleTone = 0x75,
-  kEnd = 0xFF,
-};
-
 constexpr int64_t kMaxDuration = 65535;
+// The last tone a track can select: the waves, then the sampled tones.
+constexpr int64_t LastTone = FirstSampleTone + SampleToneCount - 1;
 constexpr int32_t kDefaultVolume = 64;
 constexpr int64_t kMaxMaster = 400;
 // Samples in a whole note at 1 BPM: 4 beats of 60 s at 22050 samples per second.
-constexpr int64_t kWholeAtOneBpm = 4 * 60 * int64_t{kSampleRate};
+constexpr int64_t kWholeAtOneBpm = 4 * 60 * int64_t{SampleRate};
 
 // An exact time in samples (a fraction), so that voices that are musically in step stay in
 // step to the sample however their lengths are written.
@@ -154,7 +133,7 @@ class Compiler {
   bool TempoSet_ = false;
   int32_t Master_ = 100;
   bool MasterSet_ = false;
-  std::array<Text, kVoices> VoiceText_;
+  std::array<Text, VoiceCount> VoiceText_;
   std::map<std::string, Macro> Macros_;
 
   // State of the voice being parsed.
@@ -186,7 +165,8 @@ void Compiler::ReadDirective(size_t p, size_t end) {
   const uint32_t at = static_cast<uint32_t>(q);
   if (tempo) {
     if (r == q || r != end) Fail(at, "expected a tempo in BPM");
-    if (value < 20 || value > 1100) Fail(at, "tempo must be 20 to 1100 BPM");
+    // The tempo becomes the file's first number.
+    if (value < 20 || value > MusicHeaderLimit) Fail(at, "tempo must be 20 to 1100 BPM");
     if (TempoSet_) Fail(static_cast<uint32_t>(p), "the song's tempo is already set");
     Tempo_ = static_cast<int32_t>(value);
     TempoSet_ = true;
@@ -253,7 +233,7 @@ void Compiler::ReadLines() {
           while (q < end && std::isdigit(static_cast<unsigned char>(Source_[q])) && n < 100)
             n = n * 10 + (Source_[q++] - '0');
           if (q == p + 1) Fail(static_cast<uint32_t>(p + 1), "expected a voice number after 'V'");
-          if (n >= kVoices) Fail(static_cast<uint32_t>(p + 1), "voice number must be 0 to 9");
+          if (n >= VoiceCount) Fail(static_cast<uint32_t>(p + 1), "voice number must be 0 to 9");
           if (q < end && Source_[q] != ' ' && Source_[q] != '\t')
             Fail(static_cast<uint32_t>(q), "expected a space after the voice number");
           voice = n;
@@ -375,7 +355,7 @@ int Compiler::ReadPitch(const Text& t, size_t& pos, size_t end) {
   ++pos;
   while (pos < end && (t.Chars[pos] == '+' || t.Chars[pos] == '#' || t.Chars[pos] == '-'))
     pitch += t.Chars[pos++] == '-' ? -1 : 1;
-  if (pitch < 0 || pitch > 95) Fail(at, "note out of range (o1 c to o8 b)");
+  if (pitch < 0 || pitch > vbm::LastNote) Fail(at, "note out of range (o1 c to o8 b)");
   return pitch;
 }
 
@@ -467,23 +447,26 @@ void Compiler::ParseSeq(const Text& t, size_t& pos, size_t end, bool breakAtBar,
         if (scaled > 255)
           Fail(at, "volume " + std::to_string(volume) + " at the master level of " +
                        std::to_string(Master_) + " % exceeds 255");
-        AddBytes({kVolume, static_cast<uint8_t>(scaled)}, at);
+        AddBytes({vbm::Volume, static_cast<uint8_t>(scaled)}, at);
         break;
       }
       case '@':
-        AddBytes({kTone, static_cast<uint8_t>(ReadInt(t, pos, end, 0, 111, "a tone"))}, at);
+        AddBytes({vbm::Tone, static_cast<uint8_t>(ReadInt(t, pos, end, 0, LastTone, "a tone"))},
+                 at);
         break;
       case 'K':
-        AddBytes({kEnvelope, static_cast<uint8_t>(ReadInt(t, pos, end, 0, 15, "an envelope"))},
+        AddBytes({vbm::Envelope,
+                  static_cast<uint8_t>(ReadInt(t, pos, end, 0, EnvelopeCount - 1, "an envelope"))},
                  at);
         break;
       case 'S':
         AddBytes(
-            {kEnvSpeed, static_cast<uint8_t>(ReadInt(t, pos, end, 0, 255, "an envelope speed"))},
+            {vbm::EnvSpeed,
+             static_cast<uint8_t>(ReadInt(t, pos, end, 0, 255, "an envelope speed"))},
             at);
         break;
       case 'D':
-        AddBytes({kDetune,
+        AddBytes({vbm::Detune,
                   static_cast<uint8_t>(ReadInt(t, pos, end, -128, 127, "a detune", true))},
                  at);
         break;
@@ -495,13 +478,14 @@ void Compiler::ParseSeq(const Text& t, size_t& pos, size_t end, bool breakAtBar,
         if (pos >= end || t.Chars[pos] != ',') Fail(OffsetAt(t, pos), "expected ','");
         ++pos;
         const int64_t depth = ReadInt(t, pos, end, -128, 127, "a vibrato depth", true);
-        AddBytes({kVibrato, static_cast<uint8_t>(reset), static_cast<uint8_t>(speed),
+        AddBytes({vbm::Vibrato, static_cast<uint8_t>(reset), static_cast<uint8_t>(speed),
                   static_cast<uint8_t>(depth)},
                  at);
         break;
       }
       case 'P':
-        AddBytes({kPlayMode, static_cast<uint8_t>(ReadInt(t, pos, end, 0, 1, "a play mode"))}, at);
+        AddBytes({vbm::PlayMode, static_cast<uint8_t>(ReadInt(t, pos, end, 0, 1, "a play mode"))},
+                 at);
         break;
       case 't':
         Bpm_ = ReadInt(t, pos, end, 20, 1100, "a tempo in BPM");
@@ -523,14 +507,14 @@ void Compiler::ParseSeq(const Text& t, size_t& pos, size_t end, bool breakAtBar,
         break;
       }
       case '!':
-        AddBytes({kSync}, at);
+        AddBytes({vbm::Sync}, at);
         break;
       case 'm': {
         Event e;
         e.Type = Event::Cue;
         e.Offset = at;
         e.CueText = ReadString(t, pos, end);
-        e.Data.push_back(kCue);
+        e.Data.push_back(vbm::Cue);
         e.Data.insert(e.Data.end(), e.CueText.begin(), e.CueText.end());
         e.Data.push_back(0);
         AddEvent(std::move(e));
@@ -540,7 +524,7 @@ void Compiler::ParseSeq(const Text& t, size_t& pos, size_t end, bool breakAtBar,
         const std::string s = ReadString(t, pos, end);
         Event e;
         e.Offset = at;
-        e.Data.push_back(kFileName);
+        e.Data.push_back(vbm::FileName);
         e.Data.insert(e.Data.end(), s.begin(), s.end());
         e.Data.push_back(0);
         AddEvent(std::move(e));
@@ -551,10 +535,11 @@ void Compiler::ParseSeq(const Text& t, size_t& pos, size_t end, bool breakAtBar,
         if (s.empty()) Fail(at, "a sampled tone needs a file name");
         if (pos >= end || t.Chars[pos] != ',') Fail(OffsetAt(t, pos), "expected ','");
         ++pos;
-        const int64_t tone = ReadInt(t, pos, end, 96, 111, "a sampled tone number");
+        const int64_t tone =
+            ReadInt(t, pos, end, FirstSampleTone, LastTone, "a sampled tone number");
         Event e;
         e.Offset = at;
-        e.Data.push_back(kSampleTone);
+        e.Data.push_back(vbm::SampleTone);
         e.Data.insert(e.Data.end(), s.begin(), s.end());
         e.Data.push_back(0);
         e.Data.push_back(static_cast<uint8_t>(tone));
@@ -566,10 +551,11 @@ void Compiler::ParseSeq(const Text& t, size_t& pos, size_t end, bool breakAtBar,
         const bool wave = c == 'W';
         Event e;
         e.Offset = at;
-        e.Data.push_back(wave ? kDefineWave : kDefineEnvelope);
+        e.Data.push_back(wave ? vbm::DefineWave : vbm::DefineEnvelope);
         e.Data.push_back(static_cast<uint8_t>(
-            ReadInt(t, pos, end, 0, wave ? 95 : 15, wave ? "a wave number" : "an envelope")));
-        ReadTable(t, pos, end, wave ? 255 : 15, e.Data);
+            ReadInt(t, pos, end, 0, wave ? WaveCount - 1 : EnvelopeCount - 1,
+                    wave ? "a wave number" : "an envelope")));
+        ReadTable(t, pos, end, wave ? 255 : EnvelopeMaxLevel, e.Data);
         AddEvent(std::move(e));
         break;
       }
@@ -685,7 +671,7 @@ void Compiler::Emit(int voice, Song& song) {
   auto note = [&](int pitch, int64_t d, bool tied) {
     do {
       const int64_t piece = std::min(d, kMaxDuration);
-      if (tied) out.push_back(kTie);
+      if (tied) out.push_back(vbm::Tie);
       out.push_back(static_cast<uint8_t>(pitch));
       PutU16(out, piece);
       d -= piece;
@@ -695,7 +681,7 @@ void Compiler::Emit(int voice, Song& song) {
   auto rest = [&](int64_t d) {
     while (d > 0) {
       const int64_t piece = std::min(d, kMaxDuration);
-      out.push_back(kRest);
+      out.push_back(vbm::Rest);
       PutU16(out, piece);
       d -= piece;
     }
@@ -736,8 +722,8 @@ void Compiler::Emit(int voice, Song& song) {
         const int64_t d = pos(time) - start;
         if (d > kMaxDuration) Fail(e.Offset, "a slide lasts at most 65535 ticks (2.97 s)");
         if (d == 0) Fail(e.Offset, "slide shorter than one tick");
-        if (e.Tied) out.push_back(kTie);
-        out.push_back(kSlide);
+        if (e.Tied) out.push_back(vbm::Tie);
+        out.push_back(vbm::Slide);
         out.push_back(static_cast<uint8_t>(e.Pitch));
         out.push_back(static_cast<uint8_t>(e.Pitch2));
         PutU16(out, d);
@@ -771,13 +757,13 @@ void Compiler::Emit(int voice, Song& song) {
       Fail(lp.Offset, "nothing to play after the loop point 'L'");
     }
     const int64_t offset = static_cast<int64_t>(loopByte) - static_cast<int64_t>(out.size());
-    out.push_back(kJump);
+    out.push_back(vbm::Jump);
     PutU32(out, static_cast<uint32_t>(static_cast<int32_t>(offset)));
     info.Loops = true;
     info.LoopStartTicks = loopTick;
     info.LoopLengthTicks = total - loopTick;
   } else {
-    out.push_back(kEnd);
+    out.push_back(vbm::End);
   }
   song.Tracks[voice] = std::move(out);
 }
@@ -785,12 +771,12 @@ void Compiler::Emit(int voice, Song& song) {
 Song Compiler::Run() {
   ReadLines();
   Song song;
-  song.Tracks.resize(kVoices);
-  song.Voices.resize(kVoices);
+  song.Tracks.resize(VoiceCount);
+  song.Voices.resize(VoiceCount);
   song.HeaderNumber = Tempo_;
   song.Master = Master_;
   int firstLoop = -1;
-  for (int v = 0; v < kVoices; ++v) {
+  for (int v = 0; v < VoiceCount; ++v) {
     const Text& t = VoiceText_[v];
     if (std::all_of(t.Chars.begin(), t.Chars.end(), [](char c) { return c == ' '; })) continue;
     ParseVoice(v);
@@ -827,9 +813,11 @@ int32_t ScaledVolume(int32_t volume, int32_t master) {
 
 std::vector<uint8_t> TrackPreamble(int voice, int32_t master) {
   std::vector<uint8_t> p;
-  if (voice == 0) p.insert(p.end(), {kTempo, 120, 0});
-  p.insert(p.end(), {kVolume, static_cast<uint8_t>(ScaledVolume(kDefaultVolume, master)), kTone, 0, kPlayMode, 0, kEnvelope, 0, kEnvSpeed, 5, kDetune, 0,
-                     kVibrato, 0, 0, 0});
+  constexpr int32_t tempo = vbm::TempoTickPerSample;
+  if (voice == 0) p.insert(p.end(), {vbm::Tempo, tempo & 0xFF, tempo >> 8});
+  p.insert(p.end(), {vbm::Volume, static_cast<uint8_t>(ScaledVolume(kDefaultVolume, master)),
+                     vbm::Tone, 0, vbm::PlayMode, 0, vbm::Envelope, 0, vbm::EnvSpeed, 5,
+                     vbm::Detune, 0, vbm::Vibrato, 0, 0, 0});
   return p;
 }
 
@@ -841,8 +829,8 @@ Song Compile(std::string_view source, const std::string& fileName) {
 std::vector<uint8_t> BuildVbm(const Song& song) {
   std::vector<uint8_t> out;
   PutU32(out, static_cast<uint32_t>(song.HeaderNumber));
-  out.push_back(10);
-  for (int v = 0; v < kVoices; ++v) {
+  out.push_back(MusicVersion);
+  for (int v = 0; v < VoiceCount; ++v) {
     const std::vector<uint8_t>& t = song.Tracks[v];
     PutU32(out, static_cast<uint32_t>(t.size()));
     out.insert(out.end(), t.begin(), t.end());

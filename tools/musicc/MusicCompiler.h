@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "sound/SFormat.h"
+
 namespace musicc {
 
-// Sample rate of the synthesizer; the compiler keeps the sequencer clock at one tick per output
-// sample (raw tempo 120) and turns note lengths into ticks itself.
-constexpr int32_t kSampleRate = 22050;
-constexpr int kVoices = 10;
+// The compiler keeps the sequencer clock at one tick per output sample (raw tempo
+// vbm::TempoTickPerSample) and turns note lengths into ticks itself.
 
 // An error in a song source, located at a line and column (both counted from 1).
 class CompileError : public std::runtime_error {

@@ -12,7 +12,7 @@ namespace {
 
 std::string Seconds(int64_t ticks) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%.2f s", static_cast<double>(ticks) / musicc::kSampleRate);
+  std::snprintf(buf, sizeof buf, "%.2f s", static_cast<double>(ticks) / SampleRate);
   return buf;
 }
 
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     std::cout << output << ": " << bytes.size() << " bytes, " << song.HeaderNumber << " BPM";
     if (song.Master != 100) std::cout << ", master level " << song.Master << " %";
     std::cout << "\n";
-    for (int v = 0; v < musicc::kVoices; ++v) {
+    for (int v = 0; v < VoiceCount; ++v) {
       const musicc::VoiceInfo& i = song.Voices[v];
       if (!i.Present) continue;
       std::cout << "  voice " << v << ": " << song.Tracks[v].size() << " bytes, " << i.Notes

@@ -38,11 +38,12 @@
 #include <string>
 #include <vector>
 
+#include "sound/SFormat.h"
 #include "sound/SWavSave.h"
 
 namespace {
 
-constexpr double kRate = 22050;
+constexpr double kRate = SampleRate;
 constexpr double kPi = 3.14159265358979323846;
 
 struct Error : std::runtime_error {

@@ -1,5 +1,5 @@
-// tonegen: builds the tone file tones.wdt (96 waves of 32 samples, 16 envelopes of 32 levels)
-// from the readable description in assets/tones/.
+// tonegen: builds the tone file tones.wdt (the waves and envelopes of sound/SFormat.h: 96 waves
+// of 32 samples, 16 envelopes of 32 levels) from the readable description in assets/tones/.
 //   tonegen DESCRIPTION -o tones.wdt
 //
 // Description lines (';' starts a comment):
@@ -24,6 +24,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "sound/SFormat.h"
 
 namespace {
 
@@ -56,8 +58,8 @@ double Value(const std::string& text, double f) {
 std::vector<uint8_t> Scale(const std::vector<double>& x, double amp) {
   double peak = 0;
   for (double v : x) peak = std::max(peak, std::fabs(v));
-  std::vector<uint8_t> out(32);
-  for (int i = 0; i < 32; ++i) {
+  std::vector<uint8_t> out(WaveSize);
+  for (int i = 0; i < WaveSize; ++i) {
     const double v = peak > 0 ? x[i] / peak * amp : 0;
     out[i] = static_cast<uint8_t>(std::lround(std::clamp(128 + v, 0.0, 255.0)));
   }
@@ -65,9 +67,10 @@ std::vector<uint8_t> Scale(const std::vector<double>& x, double amp) {
 }
 
 std::vector<double> Partials(const std::vector<double>& amps) {
-  std::vector<double> x(32, 0.0);
+  std::vector<double> x(WaveSize, 0.0);
   for (size_t h = 0; h < amps.size(); ++h)
-    for (int i = 0; i < 32; ++i) x[i] += amps[h] * std::sin(2 * kPi * (h + 1) * i / 32.0);
+    for (int i = 0; i < WaveSize; ++i)
+      x[i] += amps[h] * std::sin(2 * kPi * (h + 1) * i / double{WaveSize});
   return x;
 }
 
@@ -90,22 +93,25 @@ std::vector<uint8_t> MakeWave(const std::string& kind, const std::vector<std::st
   };
   const double amp = Value(key("amp", "112"), f);
   if (amp < 0 || amp > 127) throw Error("amp must be 0 to 127");
-  std::vector<double> x(32, 0.0);
+  std::vector<double> x(WaveSize, 0.0);
   std::vector<uint8_t> out;
+  constexpr int q = WaveSize / 4;  // a quarter of the wave
   if (kind == "square") {
     const long duty = std::lround(Value(key("duty", "16"), f));
-    if (duty < 1 || duty > 31) throw Error("duty must be 1 to 31 (of 32)");
+    if (duty < 1 || duty > WaveSize - 1) throw Error("duty must be 1 to 31 (of 32)");
     // Centred so that the wave carries no offset: high and low parts balance.
-    const double hi = 1.0 - duty / 32.0, lo = -duty / 32.0;
-    for (int i = 0; i < 32; ++i) x[i] = i < duty ? hi : lo;
+    const double hi = 1.0 - duty / double{WaveSize}, lo = -duty / double{WaveSize};
+    for (int i = 0; i < WaveSize; ++i) x[i] = i < duty ? hi : lo;
   } else if (kind == "triangle") {
-    for (int i = 0; i < 32; ++i) x[i] = i < 8 ? i / 8.0 : i < 24 ? (16 - i) / 8.0 : (i - 32) / 8.0;
+    for (int i = 0; i < WaveSize; ++i)
+      x[i] = i < q ? i / double{q} : i < 3 * q ? (2 * q - i) / double{q} : (i - 4 * q) / double{q};
   } else if (kind == "saw") {
-    for (int i = 0; i < 32; ++i) x[i] = (i < 16 ? i : i - 32) / 16.0;
+    for (int i = 0; i < WaveSize; ++i) x[i] = (i < 2 * q ? i : i - 4 * q) / double{2 * q};
   } else if (kind == "sine") {
     x = Partials({1});
   } else if (kind == "halfsine") {
-    for (int i = 0; i < 32; ++i) x[i] = std::max(0.0, std::sin(2 * kPi * i / 32)) - 1 / kPi;
+    for (int i = 0; i < WaveSize; ++i)
+      x[i] = std::max(0.0, std::sin(2 * kPi * i / WaveSize)) - 1 / kPi;
   } else if (kind == "harmonics") {
     std::vector<double> amps;
     for (const std::string& p : plain) amps.push_back(Value(p, f));
@@ -131,12 +137,12 @@ std::vector<uint8_t> MakeWave(const std::string& kind, const std::vector<std::st
     x = Partials(amps);
   } else if (kind == "noise") {
     uint32_t seed = static_cast<uint32_t>(Value(key("seed", "1"), f));
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < WaveSize; ++i) {
       seed = seed * 1664525u + 1013904223u;
       out.push_back(static_cast<uint8_t>(90 + (seed >> 24) * 78 / 256));
     }
   } else if (kind == "samples") {
-    if (plain.size() != 32) throw Error("samples takes 32 values");
+    if (plain.size() != size_t{WaveSize}) throw Error("samples takes 32 values");
     for (const std::string& p : plain) {
       const long b = std::lround(Value(p, f));
       if (b < 0 || b > 255) throw Error("a sample is 0 to 255");
@@ -152,12 +158,12 @@ std::vector<uint8_t> MakeWave(const std::string& kind, const std::vector<std::st
 }
 
 std::vector<uint8_t> MakeEnvelope(const std::string& kind, const std::vector<std::string>& args) {
-  std::vector<uint8_t> out(32);
+  std::vector<uint8_t> out(EnvelopeSteps);
   if (kind == "levels") {
-    if (args.size() != 32) throw Error("levels takes 32 values");
-    for (int i = 0; i < 32; ++i) {
+    if (args.size() != size_t{EnvelopeSteps}) throw Error("levels takes 32 values");
+    for (int i = 0; i < EnvelopeSteps; ++i) {
       const long v = std::lround(Value(args[i], 0));
-      if (v < 0 || v > 15) throw Error("a level is 0 to 15");
+      if (v < 0 || v > EnvelopeMaxLevel) throw Error("a level is 0 to 15");
       out[i] = static_cast<uint8_t>(v);
     }
   } else if (kind == "points") {
@@ -166,12 +172,13 @@ std::vector<uint8_t> MakeEnvelope(const std::string& kind, const std::vector<std
       const size_t c = a.find(':');
       if (c == std::string::npos) throw Error("a point is step:level");
       const double s = Value(a.substr(0, c), 0), l = Value(a.substr(c + 1), 0);
-      if (s < 0 || s > 31 || l < 0 || l > 15) throw Error("a point's step is 0 to 31, its level 0 to 15");
+      if (s < 0 || s > EnvelopeSteps - 1 || l < 0 || l > EnvelopeMaxLevel)
+        throw Error("a point's step is 0 to 31, its level 0 to 15");
       if (!pts.empty() && s <= pts.back().first) throw Error("points go by rising steps");
       pts.emplace_back(s, l);
     }
     if (pts.empty()) throw Error("points takes at least one step:level");
-    for (int i = 0; i < 32; ++i) {
+    for (int i = 0; i < EnvelopeSteps; ++i) {
       double v = pts.front().second;
       for (size_t k = 0; k < pts.size(); ++k) {
         if (i >= pts[k].first) v = pts[k].second;
@@ -200,8 +207,8 @@ int main(int argc, char** argv) {
     std::cerr << input << ": cannot open\n";
     return 1;
   }
-  std::vector<uint8_t> file(3584, 0);
-  std::vector<bool> waveSet(96, false), envSet(16, false);
+  std::vector<uint8_t> file(ToneFileSize, 0);
+  std::vector<bool> waveSet(WaveCount, false), envSet(EnvelopeCount, false);
   std::string line;
   int lineNo = 0;
   try {
@@ -226,19 +233,22 @@ int main(int argc, char** argv) {
           throw Error("expected a number or a range N-M, not '" + number + "'");
         }
         if (what == "wave") {
-          if (first < 0 || last > 95 || first > last) throw Error("wave numbers are 0 to 95");
+          if (first < 0 || last > WaveCount - 1 || first > last)
+            throw Error("wave numbers are 0 to 95");
           for (int w = first; w <= last; ++w) {
             if (waveSet[w]) throw Error("wave " + std::to_string(w) + " is defined twice");
             const double f = last > first ? double(w - first) / (last - first) : 0.0;
             const std::vector<uint8_t> bytes = MakeWave(kind, args, f);
-            std::copy(bytes.begin(), bytes.end(), file.begin() + 32 * w);
+            std::copy(bytes.begin(), bytes.end(), file.begin() + WaveSize * w);
             waveSet[w] = true;
           }
         } else if (what == "env") {
-          if (first < 0 || first > 15 || last != first) throw Error("envelope numbers are 0 to 15");
+          if (first < 0 || first > EnvelopeCount - 1 || last != first)
+            throw Error("envelope numbers are 0 to 15");
           if (envSet[first]) throw Error("envelope " + std::to_string(first) + " is defined twice");
           const std::vector<uint8_t> levels = MakeEnvelope(kind, args);
-          std::copy(levels.begin(), levels.end(), file.begin() + 3072 + 32 * first);
+          std::copy(levels.begin(), levels.end(),
+                    file.begin() + WaveCount * WaveSize + EnvelopeSteps * first);
           envSet[first] = true;
         } else {
           throw Error("a line is 'wave' or 'env', not '" + what + "'");
@@ -247,9 +257,9 @@ int main(int argc, char** argv) {
         throw Error(input + ":" + std::to_string(lineNo) + ": " + e.what());
       }
     }
-    for (int w = 0; w < 96; ++w)
+    for (int w = 0; w < WaveCount; ++w)
       if (!waveSet[w]) throw Error(input + ": wave " + std::to_string(w) + " is not defined");
-    for (int e = 0; e < 16; ++e)
+    for (int e = 0; e < EnvelopeCount; ++e)
       if (!envSet[e]) throw Error(input + ": envelope " + std::to_string(e) + " is not defined");
   } catch (const Error& e) {
     std::cerr << e.what() << "\n";
