@@ -9,6 +9,7 @@
 #include "actors/SScore.h"
 #include "player/SJiki.h"
 #include "render/SSprPnt.h"
+#include "shell/Labels.h"
 #include "shell/SIni.h"
 #include "shell/SKeys.h"
 #include "shell/SWait.h"
@@ -24,8 +25,8 @@ const char* const StartupErrorText =
 
 namespace {
 
-constexpr plat::Rgb clAqua{0, 255, 255}, clWhite{255, 255, 255}, clRed{255, 0, 0},
-    clYellow{255, 255, 0}, clLime{0, 255, 0};
+using labels::clRed;
+using labels::clYellow;
 
 // The ten sheets in load order, with the global that keeps each sheet's first pattern.
 struct SheetEntry {
@@ -47,14 +48,13 @@ TFormRilo::TFormRilo() : TForm(nullptr) {
   FormRilo = this;
   plat::Platform& host = plat::Host();
   host.CreateMainWindow("りろもんマン", *this);
-  const auto label = [&host](int x, int y, plat::FontFace face, int size, plat::Rgb color,
-                             const char* caption) {
-    return TLabel{host.AddLabel({x, y, face, size, true, color}, caption)};
+  const auto label = [&host](const plat::LabelStyle& style, const char* caption) {
+    return TLabel{host.AddLabel(style, caption)};
   };
-  LabelScore = label(0, 8, plat::FontFace::Proportional, 21, clAqua, "SC:0");
-  LabelRador = label(136, 8, plat::FontFace::Fixed, 21, clWhite, "----------");
-  LabelPow = label(272, 8, plat::FontFace::Fixed, 19, clRed, "----------");
-  LabelRest = label(464, 8, plat::FontFace::Proportional, 21, clYellow, "=0");
+  LabelScore = label(labels::Score, "SC:0");
+  LabelRador = label(labels::Rador, "----------");
+  LabelPow = label(labels::Pow, "----------");
+  LabelRest = label(labels::Rest, "=0");
   VB1 = std::make_unique<TVombrel>();
   UseSoundComponent(VB1.get());  // every sound call of the game goes through it
   SPA = std::make_unique<TSpritePaint>(this);
@@ -155,8 +155,7 @@ void TFormRilo::FormCreate() {
 }
 
 void TFormRilo::ShowKeyLine() {
-  plat::Host().SetPanelCaption(0, Panel1Height + 384, 512, Panel2Height,
-                               {0, 0, plat::FontFace::Proportional, 12, false, clLime},
+  plat::Host().SetPanelCaption(0, Panel1Height + 384, 512, Panel2Height, labels::Panel2,
                                KeyLine(Bindings));
 }
 

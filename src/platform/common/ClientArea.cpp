@@ -1,37 +1,8 @@
 #include "platform/common/ClientArea.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
-#include <map>
-#include <tuple>
-
 namespace plat {
 
 namespace {
-
-// The proportional and fixed-pitch faces of the head-up line: IPA Gothic when installed,
-// DejaVu otherwise.
-const char* const kProportional[] = {"/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf",
-                                     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-const char* const kFixed[] = {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-                              "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"};
-
-TTF_Font* OpenFont(FontFace face, int sizePx, bool bold) {
-  // Open for the whole run: the cache is never destroyed, so the fonts stay reachable until the
-  // process ends instead of being dropped by a static destructor.
-  static auto& fonts = *new std::map<std::tuple<int, int, bool>, TTF_Font*>;
-  const auto key = std::make_tuple(static_cast<int>(face), sizePx, bold);
-  if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-  if (!TTF_WasInit() && TTF_Init() != 0) return fonts[key] = nullptr;
-  TTF_Font* font = nullptr;
-  for (const char* path : face == FontFace::Fixed ? kFixed : kProportional) {
-    font = TTF_OpenFont(path, sizePx);
-    if (font) break;
-  }
-  if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-  return fonts[key] = font;
-}
 
 uint32_t Pack(Rgb c) { return (uint32_t{c.R} << 16) | (uint32_t{c.G} << 8) | c.B; }
 
@@ -46,7 +17,7 @@ struct ClientArea::Text {
   std::vector<uint8_t> Alpha;  // coverage of each pixel, 0 ... 255
 };
 
-ClientArea::ClientArea() = default;
+ClientArea::ClientArea(TextRasterizer& text) : TextRaster_(text) {}
 ClientArea::~ClientArea() = default;
 
 void ClientArea::SetSize(int width, int height) {
@@ -120,27 +91,11 @@ void ClientArea::Present(const uint8_t* surface, int pitch, int srcX, int srcY,
 
 void ClientArea::Render(Text& text) {
   text.Dirty = false;
-  text.W = text.H = 0;
-  text.Alpha.clear();
-  if (text.Caption.empty()) return;
-  TTF_Font* font = OpenFont(text.Style.Face, text.Style.SizePx, text.Style.Bold);
-  if (!font) return;
-  SDL_Surface* rendered =
-      TTF_RenderUTF8_Blended(font, text.Caption.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!rendered) return;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(rendered);
-  if (!rgba) return;
-  text.W = rgba->w;
-  text.H = rgba->h;
-  text.Alpha.resize(static_cast<size_t>(text.W) * text.H);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < text.H; ++y) {
-    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-    for (int x = 0; x < text.W; ++x) text.Alpha[static_cast<size_t>(y) * text.W + x] = row[4 * x + 3];
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  TextImage image;
+  TextRaster_.Render(text.Style, text.Caption, image);
+  text.W = image.W;
+  text.H = image.H;
+  text.Alpha = std::move(image.Alpha);
 }
 
 void ClientArea::Blit(const Text& text) {

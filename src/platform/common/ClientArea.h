@@ -1,5 +1,5 @@
 // The main window's client area as pixels: the labels, the panel captions, the picture and the
-// play field, composed the same way for the window and for headless screenshots.
+// play field, composed the same way for the window, the web page and headless screenshots.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/common/TextRaster.h"
 
 namespace plat {
 
 class ClientArea {
  public:
-  ClientArea();
+  // Captions are drawn with `text`, which must outlive the client area.
+  explicit ClientArea(TextRasterizer& text);
   ~ClientArea();
 
   void SetSize(int width, int height);
@@ -46,6 +48,7 @@ class ClientArea {
   void Render(Text& text);
   void Blit(const Text& text);
 
+  TextRasterizer& TextRaster_;
   int Width_ = 0, Height_ = 0;
   int PlayLeft_ = 0, PlayTop_ = 0, PlayWidth_ = 0, PlayHeight_ = 0;
   std::vector<uint32_t> PlayPixels_;

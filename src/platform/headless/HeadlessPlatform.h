@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/common/ClientArea.h"
 #include "platform/headless/HeadlessWaveOut.h"
+#include "platform/native/TtfText.h"
 
 namespace plat {
 
@@ -101,7 +102,8 @@ class HeadlessPlatform : public Platform {
   uint32_t Clock;
   std::optional<JoyInfo> Joystick;
   HeadlessWaveOut WaveDevice;
-  ClientArea Client;
+  TtfText Fonts;
+  ClientArea Client{Fonts};
 
  private:
   static std::string Folder(const std::string& folder) {

@@ -8,6 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/common/ClientArea.h"
+#include "platform/native/TtfText.h"
 #include "platform/sdl/SdlWaveOut.h"
 
 namespace plat {
@@ -85,7 +86,8 @@ class SdlPlatform : public Platform {
   int WaitMin_ = 0, WaitMax_ = 100, WaitPosition_ = 0;
   SDL_GameController* Controller_ = nullptr;  // a gamepad SDL has a mapping for
   SDL_Joystick* Joystick_ = nullptr;          // otherwise a plain joystick
-  ClientArea Client_;
+  TtfText Fonts_;
+  ClientArea Client_{Fonts_};
   SdlWaveOut Wave_;
   int Scale_ = 0;  // 0: not chosen by the settings file
   bool Fullscreen_ = false;
