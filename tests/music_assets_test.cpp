@@ -103,6 +103,16 @@ TEST_F(MusicAssets, EverySongSoundsAndSeldomClips) {
   }
 }
 
+TEST_F(MusicAssets, NoSongComesNearTheSequencersBoundOfCommandsPerSample) {
+  // Below the bound, the bound changes nothing: every song plays as it did without one.
+  for (const char* song : kSongs) {
+    TVombrel vb;
+    Play(vb, song, 200, [](uint32_t, const std::string&) {});  // each song to its end or loop
+    EXPECT_GT(vb.Synth->PeakCommands, 0) << song;
+    EXPECT_LE(vb.Synth->PeakCommands, TEnveloper::MaxCommandsPerSample / 4) << song;
+  }
+}
+
 TEST_F(MusicAssets, EndingCuesTheStaffRollFromAToPAboutSixSecondsApart) {
   TVombrel vb;
   std::string last;

@@ -233,6 +233,30 @@ TEST_F(Synth, OneJumpPerSampleLoopsASecondStopsTheVoice) {
   EXPECT_EQ(env.Track[0], 7);
 }
 
+TEST_F(Synth, AVoiceRunsAtMostTheBoundOfCommandsInASampleAndGoesOnAtTheNext) {
+  // 1000 no-ops, a note of one tick and a jump back: a loop that takes no time in a real song's
+  // sense, and would otherwise run a thousand commands in every sample.
+  Code code = Held();
+  const int32_t loop = code.Size();
+  for (int i = 0; i < 1000; ++i) code.Raw({0x70});
+  code.Note(36, 1);
+  code.Jump(loop - code.Size());
+  Play(0, code);
+  Play(1, Held().Note(45, 30000).End());
+  constexpr int32_t bound = TEnveloper::MaxCommandsPerSample;
+  const int32_t before = (2 + 1000 + bound - 1) / bound;  // samples until the note comes
+  Run(before - 1);
+  EXPECT_EQ(env.Track[0], loop + before * bound - bound - 2);
+  EXPECT_EQ(env.Increment[0], 0);
+  Run(1);
+  EXPECT_EQ(env.Track[0], loop + 1003);
+  EXPECT_EQ(env.Increment[0], env.NoteIncrement[36]);
+  Run(5000);
+  EXPECT_EQ(env.State[0], VoicePlaying);
+  EXPECT_EQ(env.PeakCommands, bound);
+  EXPECT_EQ(env.Increment[1], env.NoteIncrement[45]);  // the other voice plays on untouched
+}
+
 TEST_F(Synth, BrokenTracksEndTheirVoiceWithoutReadingPastTheEnd) {
   struct Case { const char* what; Bytes code; int32_t trackAfter; };
   const Case cases[] = {

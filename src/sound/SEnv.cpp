@@ -353,7 +353,9 @@ void TEnveloper::EndTrack(int32_t v) { StopVoice(v); }
 
 void TEnveloper::RunCommands(int32_t v) {
   int32_t jumps = 0;
-  while (State[v] == VoicePlaying && Reached(Next[v], Tick)) {
+  for (int32_t done = 1; done <= MaxCommandsPerSample && State[v] == VoicePlaying && Reached(Next[v], Tick);
+       ++done) {
+    PeakCommands = std::max(PeakCommands, done);
     const uint8_t* const bytes = TrackData[v];
     const int32_t size = TrackSize[v];
     const int32_t pos = Track[v];

@@ -88,6 +88,13 @@ class TEnveloper : public TSoundGenerator {
   void Slide(int32_t v, int32_t from, int32_t to, bool tied);
   void SetTone(int32_t v, int32_t t);
 
+  // The most commands one voice runs in one output sample, so that no track can hold a render
+  // up: the rest of a stretch of commands that take no time (many wave definitions, or no-ops
+  // and a jump back) runs at the next sample. The game's songs run at most 14 at once.
+  static constexpr int32_t MaxCommandsPerSample = 64;
+  // The most commands a voice has run in one output sample so far.
+  int32_t PeakCommands = 0;
+
  private:
   static constexpr int32_t RenderBlockSize = 512;
   int32_t NoteInc(int32_t v, int32_t n) const;
