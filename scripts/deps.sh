@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the game and the tests need, when any is missing.
+# Installs the Debian packages the build, the game and the tests need, when any is missing
+# (with the validators of the desktop entry, the metainfo and the manual page, and what CPack
+# needs to build the Debian package).
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
@@ -7,6 +9,7 @@ packages=(
   fonts-ipafont-gothic fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox imagemagick sox
+  desktop-file-utils appstream groff-base dpkg-dev file
 )
 # The fuzz and sanitizer build: clang, its sanitizer and fuzzer runtimes, llvm-symbolizer for
 # readable reports.

@@ -133,8 +133,11 @@ Image Compose(const std::vector<Canvas>& patterns, int maxWidth, Pixel backgroun
 
 // 24-bit Windows bitmap, bottom-up, rows padded to four bytes, every pixel its table RGB.
 std::vector<uint8_t> EncodeBmp(const Image& image);
-// A pattern scaled by `scale` and centred on a transparent `size` x `size` square, as XPM text.
-std::string EncodeXpm(const Canvas& pattern, int scale, int size);
+// A pattern scaled up by the largest whole number that fits and centred on a transparent
+// `size` x `size` square, as RGBA bytes row by row.
+std::vector<uint8_t> IconPixels(const Canvas& pattern, int size);
+// Writes IconPixels as a PNG file with alpha; throws Error on failure.
+void SaveIconPng(const std::vector<uint8_t>& rgba, int size, const std::string& file);
 // Reads back a 24-bit uncompressed bitmap (either row order) into RGB pixels.
 struct RgbImage {
   int W = 0, H = 0;

@@ -2,9 +2,10 @@
 //
 //   sheetc --assets DIR --out DIR [SHEET ...]
 //       builds the named sheets (all ten when none is named) into DIR/SHEET.bmp
-//   sheetc --assets DIR --icon SHEET:NN --out FILE.xpm
-//       writes pattern NN of SHEET, doubled and centred on a 64 x 64 square, as the desktop icon
+//   sheetc --assets DIR --icon SHEET:NN --size N --out FILE.png
+//       writes pattern NN of SHEET, scaled up and centred on an N x N square, as a desktop icon
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -17,7 +18,7 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: sheetc --assets DIR --out DIR [SHEET ...]\n"
-               "       sheetc --assets DIR --icon SHEET:NN --out FILE.xpm\n");
+               "       sheetc --assets DIR --icon SHEET:NN --size N --out FILE.png\n");
   return 2;
 }
 
@@ -25,6 +26,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   std::string assets, out, icon;
+  int size = 64;
   std::vector<std::string> sheets;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     if (a == "--assets") assets = value();
     else if (a == "--out") out = value();
     else if (a == "--icon") icon = value();
+    else if (a == "--size") size = std::atoi(value().c_str());
     else if (!a.empty() && a[0] == '-') return Usage();
     else sheets.push_back(a);
   }
@@ -41,11 +44,9 @@ int main(int argc, char** argv) {
     if (!icon.empty()) {
       const size_t colon = icon.find(':');
       if (colon == std::string::npos || !sheetc::FindSheet(icon.substr(0, colon))) return Usage();
-      const std::string xpm =
-          sheetc::EncodeXpm(lib.Get(icon.substr(0, colon), std::stoi(icon.substr(colon + 1))), 2, 64);
-      std::ofstream f(out, std::ios::binary);
-      f << xpm;
-      if (!f) throw sheetc::Error(out + ": cannot be written");
+      if (size < 16 || size > 1024) return Usage();
+      const sheetc::Canvas& pattern = lib.Get(icon.substr(0, colon), std::stoi(icon.substr(colon + 1)));
+      sheetc::SaveIconPng(sheetc::IconPixels(pattern, size), size, out);
       return 0;
     }
     if (sheets.empty())

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The Debian package as a user meets it: built by CPack from a built tree, installed with
+# dpkg -i, started from another folder (its version, then a short replay on SDL's dummy video
+# and sound drivers that ends with the quit key), and removed again unless it was installed
+# before. Needs root or sudo; one check at a time on a machine.
+# Usage: packaging/check-deb.sh [BUILD_DIR]
+set -euo pipefail
+build=$(cd "${1:-build}" && pwd)
+if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
+
+rm -rf "$build/package"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$build/package" >"$build/cpack.log" 2>&1 ||
+  { cat "$build/cpack.log"; exit 1; }
+deb=$(echo "$build"/package/rilo_*.deb)
+[ -f "$deb" ] || { echo "cpack made no package"; cat "$build/cpack.log"; exit 1; }
+version=$(dpkg-deb -f "$deb" Version)
+echo "package: $deb ($(du -k "$deb" | cut -f1) KB)"
+
+exec 9</var/lib/dpkg
+flock 9
+installed_before=0
+dpkg-query -W -f='${Status}' rilo 2>/dev/null | grep -q "install ok installed" && installed_before=1
+work=$(mktemp -d)
+cleanup() {
+  rm -rf "$work"
+  if [ "$installed_before" = 0 ]; then "${sudo[@]}" dpkg -r rilo >/dev/null || true; fi
+}
+trap cleanup EXIT
+"${sudo[@]}" dpkg -i "$deb" >/dev/null
+
+program=$(dpkg -L rilo | grep -E '/games/rilo$|/bin/rilo$' | head -n 1)
+cd "$work"
+[ "$("$program" --version)" = "rilo $version" ] || { echo "$program --version: $("$program" --version)"; exit 1; }
+# The title, a game started with Z, then Q held: the installed game finds its data and quits.
+printf '150 down Z\n152 up Z\n300 down Q\n' >play.txt
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data  # nothing of the machine's user
+status=0
+started=$SECONDS
+timeout 60 "$program" --replay play.txt >game.log 2>&1 || status=$?
+[ "$status" = 0 ] || { echo "the installed game ended with status $status:"; cat game.log; exit 1; }
+[ ! -s game.log ] || { echo "the installed game said:"; cat game.log; exit 1; }
+# 300 steps of 17 ms: a game that quit at once did not play the replay.
+[ $((SECONDS - started)) -ge 4 ] || { echo "the installed game ended before the replay's Q"; exit 1; }
+echo "installed game: $program $version started from $work and quit"
