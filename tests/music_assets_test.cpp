@@ -1,5 +1,6 @@
 // The built songs and effects through the game's own loaders and synthesizer: every song and
-// effect loads, every song sounds without clipping, and the ending song cues the staff roll.
+// effect loads, effects are centred, songs keep their headroom over two loops and under a busy
+// mix of effects, and the ending song cues the staff roll.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +11,13 @@
 #include <vector>
 
 #include "platform/headless/HeadlessPlatform.h"
+#include "sound/SSound.h"
 #include "sound/SVombrel.h"
 #include "sound/SWavLoad.h"
 
 namespace {
+
+using Bytes = std::vector<uint8_t>;
 
 const char* const kSongs[] = {"Title.vbm",  "Stage1.vbm", "Stage2.vbm", "Stage3.vbm", "Stage4.vbm",
                               "boss.vbm",   "Cont.vbm",   "Gov.vbm",    "Ending.vbm"};
@@ -27,27 +31,64 @@ const char* const kEffects[] = {
 
 constexpr uint32_t kFrameMs = 17;
 
+// Samples at the limits 0 or 255 (cut off by the clamp), and the 99th percentile of |x - 128|.
+struct Levels {
+  size_t Clipped = 0;
+  int P99 = 0;
+};
+
+Levels Measure(Bytes::const_iterator from, Bytes::const_iterator to) {
+  Levels l;
+  size_t count[129] = {};
+  for (auto i = from; i != to; ++i) {
+    l.Clipped += *i == 0 || *i == 255;
+    ++count[std::abs(*i - 128)];
+  }
+  const size_t n = static_cast<size_t>(to - from);
+  size_t atOrBelow = 0;
+  while (l.P99 < 128 && (atOrBelow += count[l.P99]) < n - n / 100) ++l.P99;
+  return l;
+}
+
 class MusicAssets : public ::testing::Test {
  protected:
   void SetUp() override { plat::Install(&Host); }
   void TearDown() override { plat::Install(nullptr); }
 
-  // Loads and starts a song and renders it as the frame routine does, once per 17 ms, for
-  // `seconds`; `frame` sees the song's title after each render.
+  // Starts the loaded song and plays it as the frame routine does: every 17 ms step, `frame`
+  // (given the time of the step; the place of the frame's effect hand-off) and then one render,
+  // for as long as `frame` answers true. Answers what the device played from the start on.
   template <typename Frame>
-  std::vector<uint8_t> Play(TVombrel& vb, const std::string& song, double seconds, Frame frame) {
-    EXPECT_EQ(vb.LoadMusic(song), 0) << song;
+  Bytes Play(TVombrel& vb, Frame frame) {
+    Host.WaveDevice.ClearRecorded();
     Host.WaveDevice.SetRecording(true);
-    const size_t before = Host.WaveDevice.Recorded().size();
-    EXPECT_EQ(vb.StartSong(), 0) << song;
-    for (uint32_t ms = 0; ms < seconds * 1000; ms += kFrameMs) {
+    EXPECT_EQ(vb.StartSong(), 0);
+    for (uint32_t ms = kFrameMs; frame(ms); ms += kFrameMs) {
       Host.Advance(kFrameMs);
       vb.Render();
-      frame(ms + kFrameMs, vb.Title());
     }
     vb.StopAll();
-    const std::vector<uint8_t>& all = Host.WaveDevice.Recorded();
-    return std::vector<uint8_t>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    Host.WaveDevice.SetRecording(false);
+    return Host.WaveDevice.Recorded();
+  }
+
+  // Plays the loaded song over its first two loops: until every voice has jumped back to its
+  // loop point twice or has ended (a voice's next command moves back only at its loop).
+  Bytes PlayTwoLoops(TVombrel& vb) {
+    int32_t last[VoiceCount] = {};
+    int loops[VoiceCount] = {};
+    return Play(vb, [&](uint32_t ms) {
+      const TEnveloper& synth = *vb.Synth;
+      bool done = true;
+      for (int v = 0; v < VoiceCount; ++v) {
+        if (!synth.TrackData[v] || synth.State[v] == VoiceEnded) continue;
+        loops[v] += synth.Track[v] < last[v];
+        last[v] = synth.Track[v];
+        done = done && loops[v] >= 2;
+      }
+      EXPECT_LT(ms, 200000u) << "two loops take more than 200 s";
+      return !done && ms < 200000;
+    });
   }
 
   plat::HeadlessPlatform Host;
@@ -88,18 +129,61 @@ TEST_F(MusicAssets, EffectsAreCentredStartAndEndOnTheCentreLineAndFitTheirUse) {
   EXPECT_LT(vb.LoadEffect("shot.wav")->Count, 9 * 17 * 22050 / 1000);
 }
 
-TEST_F(MusicAssets, EverySongSoundsAndSeldomClips) {
-  for (const char* song : kSongs) {
+TEST_F(MusicAssets, EverySongKeepsItsHeadroomOverTwoLoops) {
+  const size_t n = std::size(kSongs);
+  for (size_t k = 0; k < n; ++k) {
+    // Fresh, and after the song before it: the voices' waves run on from one song into the
+    // next, so where their peaks meet depends on what played before.
+    for (const bool after : {false, true}) {
+      const std::string song = kSongs[k], what = song + (after ? " after another song" : "");
+      TVombrel vb;
+      size_t skip = 0;
+      if (after) {
+        ASSERT_EQ(vb.LoadMusic(kSongs[(k + n - 1) % n]), 0);
+        Play(vb, [](uint32_t ms) { return ms < 7000; });
+        skip = static_cast<size_t>(vb.BufferSize());  // the ring still holds the song before
+      }
+      ASSERT_EQ(vb.LoadMusic(song), 0) << song;
+      const Bytes s = PlayTwoLoops(vb);
+      ASSERT_GT(s.size(), skip + 22050 * 5) << what;
+      const Levels l = Measure(s.begin() + static_cast<std::ptrdiff_t>(skip), s.end());
+      EXPECT_EQ(l.Clipped, 0u) << what;
+      EXPECT_LE(l.P99, 80) << what;  // the design level of the music
+      // Over the first five seconds every song is clearly audible (the game-over phrase too).
+      double power = 0;
+      for (size_t i = skip; i < skip + 22050 * 5; ++i) power += (s[i] - 128.0) * (s[i] - 128.0);
+      EXPECT_GT(std::sqrt(power / (22050 * 5)), 8.0) << what;
+    }
+  }
+}
+
+TEST_F(MusicAssets, ABusyMixOfEffectsOverTheStageSongsSeldomClips) {
+  for (const char* song : {"Stage1.vbm", "Stage2.vbm", "Stage3.vbm", "Stage4.vbm", "boss.vbm"}) {
     TVombrel vb;
-    const std::vector<uint8_t> s = Play(vb, song, 20, [](uint32_t, const std::string&) {});
-    ASSERT_GT(s.size(), 22050u * 19) << song;
-    // Over the first five seconds every song is clearly audible (the game-over phrase too).
-    double power = 0;
-    for (size_t i = 0; i < 22050 * 5; ++i) power += (s[i] - 128.0) * (s[i] - 128.0);
-    EXPECT_GT(std::sqrt(power / (22050 * 5)), 8.0) << song;
-    size_t clipped = 0;
-    for (uint8_t b : s) clipped += b == 0 || b == 255;
-    EXPECT_LT(clipped, s.size() / 100) << song;
+    ResetSoundGlobals();
+    UseSoundComponent(&vb);
+    LoadSounds();
+    ASSERT_EQ(vb.EffectCount(), 25);
+    PlayMusic(song);
+    // Rapid fire (a shot every 9 steps), an explosion every 2 s and an extra life every 10 s,
+    // through the game's request rule and frame hand-off.
+    Host.WaveDevice.ClearRecorded();
+    Host.WaveDevice.SetRecording(true);
+    StartMusic();
+    for (uint32_t step = 0; step * kFrameMs < 60000; ++step) {
+      Host.Advance(kFrameMs);
+      if (step % 9 == 0) PlaySe(SeShot);
+      if (step % 120 == 60) PlaySe(SeBom2);
+      if (step % 600 == 300) PlaySe(Se1Up);
+      SoundFrame();
+    }
+    StopMusic();
+    Host.WaveDevice.SetRecording(false);
+    UseSoundComponent(nullptr);
+    ResetSoundGlobals();
+    const Bytes& s = Host.WaveDevice.Recorded();
+    ASSERT_GT(s.size(), 22050u * 59) << song;
+    EXPECT_LE(Measure(s.begin(), s.end()).Clipped, s.size() / 10000) << song;  // 0.01 %
   }
 }
 
@@ -107,7 +191,8 @@ TEST_F(MusicAssets, NoSongComesNearTheSequencersBoundOfCommandsPerSample) {
   // Below the bound, the bound changes nothing: every song plays as it did without one.
   for (const char* song : kSongs) {
     TVombrel vb;
-    Play(vb, song, 200, [](uint32_t, const std::string&) {});  // each song to its end or loop
+    ASSERT_EQ(vb.LoadMusic(song), 0) << song;
+    PlayTwoLoops(vb);  // each song to its end, or over its loop twice
     EXPECT_GT(vb.Synth->PeakCommands, 0) << song;
     EXPECT_LE(vb.Synth->PeakCommands, TEnveloper::MaxCommandsPerSample / 4) << song;
   }
@@ -117,9 +202,13 @@ TEST_F(MusicAssets, EndingCuesTheStaffRollFromAToPAboutSixSecondsApart) {
   TVombrel vb;
   std::string last;
   std::vector<std::pair<char, uint32_t>> cues;  // letter and the time it first showed
-  Play(vb, "Ending.vbm", 100, [&](uint32_t ms, const std::string& title) {
+  ASSERT_EQ(vb.LoadMusic("Ending.vbm"), 0);
+  Play(vb, [&](uint32_t ms) {
+    // The title as the frame of time ms finds it, after the render of the frame before.
+    const std::string title = vb.Title();
     if (title != last && !title.empty()) cues.emplace_back(title[0], ms);
     last = title;
+    return ms < 100000;
   });
   ASSERT_EQ(cues.size(), 16u);
   for (size_t i = 0; i < cues.size(); ++i) {
