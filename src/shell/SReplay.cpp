@@ -1,5 +1,7 @@
 #include "shell/SReplay.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <sstream>
 
@@ -225,8 +227,16 @@ uint32_t TScriptPlayer::PlayStep() {
 // ---- Recording
 
 TRecorder::TRecorder(TFormRilo& form, const std::string& fileName)
-    : Form_(form), Out_(fileName, std::ios::binary) {
-  Out_ << "# rilo recording: replay with rilo --replay FILE or rilo-sim --input FILE\n";
+    : TRecorder(form, [&fileName] {
+        auto out = std::make_unique<plat::FileWriter>();
+        out->Open(fileName);
+        return out;
+      }()) {}
+
+TRecorder::TRecorder(TFormRilo& form, std::unique_ptr<plat::FileWriter> out)
+    : Form_(form), Out_(std::move(out)) {
+  if (Out_->IsOpen() && !Out_->Write("# rilo recording: replay with rilo --replay FILE or rilo-sim --input FILE\n"))
+    Lost();
   Write({1, TScriptEvent::Cheat, 0, 0, 0, 0, CheatMode ? 1 : 0});  // the settings file's switch
   TScriptEvent keys{1, TScriptEvent::Keys};  // and its bindings
   keys.Bindings = Bindings;
@@ -238,9 +248,29 @@ TRecorder::TRecorder(TFormRilo& form, const std::string& fileName)
   }
 }
 
+TRecorder::~TRecorder() { Finish(); }
+
 void TRecorder::Write(TScriptEvent event) {
+  if (!Out_->IsOpen()) return;
   if (event.Step == 0) event.Step = Form_.StepCount + 1;  // before the next step
-  Out_ << FormatEvent(event) << '\n';
+  if (!Out_->Write(FormatEvent(event) + "\n")) Lost();
+}
+
+void TRecorder::Flush() {
+  if (Out_->IsOpen() && !Out_->Flush()) Lost();
+}
+
+void TRecorder::Lost() {
+  const std::string text = Out_->Error() + "; the play is not recorded";
+  std::fprintf(stderr, "rilo: %s\n", text.c_str());
+  plat::Host().ShowNote(text);
+}
+
+bool TRecorder::Finish() {
+  if (Finished_ || !Out_->IsOpen()) return Finished_;
+  Finished_ = Out_->Finish();
+  if (!Finished_) std::fprintf(stderr, "rilo: %s\n", Out_->Error().c_str());
+  return Finished_;
 }
 
 void TRecorder::OnKeyDown(int key) {
@@ -289,17 +319,19 @@ void TRecorder::OnIdle() {
     if (RandSeed != seed) IdleCalls_ += 1;
     return;
   }
-  // These lines belong before this call's first step.
-  if (IdleCalls_ > 0) Write({before + 1, TScriptEvent::Idle, 0, 0, 0, 0, IdleCalls_});
+  // These lines belong before this call's first step. Beyond what a script may hold, a stall
+  // (a machine that slept) is kept as the longest wait: after five steps the frame routine
+  // drops the rest of the backlog anyway.
+  if (IdleCalls_ > 0) Write({before + 1, TScriptEvent::Idle, 0, 0, 0, 0, std::min(IdleCalls_, MaxIdleCalls)});
   const uint32_t wait = Form_.LastClock - LastStepClock_;
-  if (wait != 17) Write({before + 1, TScriptEvent::Wait, 0, 0, 0, 0, wait});
+  if (wait != 17) Write({before + 1, TScriptEvent::Wait, 0, 0, 0, 0, std::min<int64_t>(wait, MaxWaitMs)});
   LastStepClock_ = Form_.LastClock;
   IdleCalls_ = 0;
-  Out_.flush();
+  Flush();
 }
 
 void TRecorder::OnClose() {
-  Out_.flush();
+  Finish();
   Form_.OnClose();
 }
 

@@ -10,7 +10,7 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,11 +66,23 @@ class TScriptPlayer {
   size_t Next_ = 0;
 };
 
-// Records the play of the window into a script file while passing every event to the form.
+// Records the play of the window into a script file while passing every event to the form. The
+// file is a new one (plat::FileWriter): it appears, whole, when the recording is finished; a
+// write that fails on the way (a full disk) loses it, said once on standard error and in the
+// window's caption, and the game plays on unrecorded.
 class TRecorder : public plat::FormEvents {
  public:
+  // Records into `out`, already opened for the recording's file.
+  TRecorder(TFormRilo& form, std::unique_ptr<plat::FileWriter> out);
+  // Opens the new file `fileName` for it; Ok() tells whether that worked.
   TRecorder(TFormRilo& form, const std::string& fileName);
-  bool Ok() const { return static_cast<bool>(Out_); }
+  ~TRecorder() override;
+  // The file is open and nothing written so far was lost.
+  bool Ok() const { return Out_->IsOpen(); }
+  const std::string& Error() const { return Out_->Error(); }
+  // Puts the recording in place (done when the window closes, or at the latest when the
+  // recorder goes); false, said on standard error, when it could not be kept.
+  bool Finish();
 
   void OnKeyDown(int key) override;
   void OnKeyUp(int key) override;
@@ -82,8 +94,11 @@ class TRecorder : public plat::FormEvents {
 
  private:
   void Write(TScriptEvent event);
+  void Flush();
+  void Lost();  // a write failed: the recording is gone
   TFormRilo& Form_;
-  std::ofstream Out_;
+  std::unique_ptr<plat::FileWriter> Out_;
+  bool Finished_ = false;
   int64_t IdleCalls_ = 0;
   bool Started_ = false;
   uint32_t LastStepClock_ = 0;  // the clock of the last call that ran steps

@@ -50,6 +50,14 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+  // A recording has to be possible before the play starts: its name free, its folder writable.
+  if (!record.empty()) {
+    plat::FileWriter probe;  // removed again at once
+    if (!probe.Open(record)) {
+      std::fprintf(stderr, "rilo: %s\n", probe.Error().c_str());
+      return 2;
+    }
+  }
   std::vector<TScriptEvent> events;
   if (!replay.empty()) {
     std::string error;
@@ -78,7 +86,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<plat::FormEvents> wrapper;
     if (!record.empty()) {
       auto recorder = std::make_unique<TRecorder>(form, record);
-      if (!recorder->Ok()) std::fprintf(stderr, "rilo: cannot write \"%s\"\n", record.c_str());
+      if (!recorder->Ok()) std::fprintf(stderr, "rilo: not recorded: %s\n", recorder->Error().c_str());
       wrapper = std::move(recorder);
     } else if (!replay.empty()) {
       wrapper = std::make_unique<TReplayer>(form, std::move(events));

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "actors/SMove.h"
@@ -93,24 +91,43 @@ std::string HexColor(plat::Rgb c) {
   return buf;
 }
 
-// Everything the virtual wave device played, as an 8-bit mono 22050 Hz WAV file.
-bool WriteRecordedWav(const std::string& name, const std::vector<uint8_t>& samples) {
-  TWaveSaver saver(name, static_cast<int32_t>(samples.size()));
-  saver.AddBlock(samples.data(), static_cast<int32_t>(samples.size()));
-  if (saver.Finish()) return true;
-  std::fprintf(stderr, "rilo-sim: cannot write \"%s\"\n", name.c_str());
+bool Report(const std::string& error) {
+  std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
   return false;
 }
 
-bool WriteText(const std::string& name, const std::string& text) {
-  if (name == "-") {
-    std::cout << text << std::flush;
-    return true;
+// One output of a run: standard output for "-", otherwise a new file through the one writer,
+// started before the run, so that a name in use or a folder that cannot be written to is told
+// at once. Every failure is said once on standard error.
+class TOutput {
+ public:
+  bool Open(const std::string& name) {
+    Name_ = name;
+    return name.empty() || name == "-" || File_.Open(name) || Fail(File_.Error());
   }
-  std::ofstream out(name, std::ios::binary);
-  out << text;
-  return static_cast<bool>(out);
-}
+  bool Write(std::string_view text) {
+    if (Failed_ || Name_.empty()) return !Failed_;
+    if (Name_ == "-") return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() || Fail(StdoutError());
+    return File_.Write(text) || Fail(File_.Error());
+  }
+  bool Finish() {
+    if (Failed_ || Name_.empty()) return !Failed_;
+    if (Name_ == "-") return std::fflush(stdout) == 0 || Fail(StdoutError());
+    return File_.Finish() || Fail(File_.Error());
+  }
+
+ private:
+  static std::string StdoutError() { return std::string("Cannot write to standard output: ") + std::strerror(errno); }
+  bool Fail(const std::string& error) {
+    if (!Failed_) Report(error);
+    Failed_ = true;
+    File_.Discard();
+    return false;
+  }
+  std::string Name_;
+  plat::FileWriter File_;
+  bool Failed_ = false;
+};
 
 }  // namespace
 
@@ -249,33 +266,46 @@ int SimRunner::Run(const SimOptions& options) {
     }
   }
   SetEvents(std::move(events));
-  Host.WaveDevice.SetRecording(!options.WavFile.empty());
-  if (!Start(options)) return 1;
-
-  std::unique_ptr<std::ofstream> trace;
-  if (!options.TraceFile.empty() && options.TraceFile != "-")
-    trace = std::make_unique<std::ofstream>(options.TraceFile, std::ios::binary);
-  std::ostream& traceOut = trace ? static_cast<std::ostream&>(*trace) : std::cout;
-  while (Step < options.Steps) {
+  TOutput trace, dump, png;
+  if (!trace.Open(options.TraceFile) || !dump.Open(options.DumpFile) || !png.Open(options.PngFile)) return 1;
+  std::unique_ptr<TWaveSaver> wav;
+  if (!options.WavFile.empty()) {
+    wav = std::make_unique<TWaveSaver>(options.WavFile, 1 << 20, plat::WriteMode::New);
+    if (wav->Failed) {
+      Report(wav->Error());
+      return 1;
+    }
+  }
+  Host.WaveDevice.SetRecording(wav != nullptr);
+  bool ok = Start(options);
+  while (ok && Step < options.Steps) {
     const int64_t before = Step;
     const bool running = StepOnce();
     // One line whenever the run passes a multiple of K steps.
     if (!options.TraceFile.empty() && Step / options.TraceEvery > before / options.TraceEvery)
-      traceOut << DumpJson() << '\n';
+      ok = trace.Write(DumpJson() + "\n");
     if (!running) break;
   }
-  traceOut.flush();
-
-  bool ok = true;
-  if (!options.DumpFile.empty()) ok &= WriteText(options.DumpFile, DumpJson() + "\n");
-  if (!options.PngFile.empty()) {
-    std::string error;
-    if (!plat::SavePng(options.PngFile, Host.Screenshot(), error)) {
-      std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
-      ok = false;
-    }
+  if (!ok) {  // the outputs of a run that did not finish are not made
+    if (wav) wav->File.Discard();
+    return 1;
   }
-  if (!options.WavFile.empty()) ok &= WriteRecordedWav(options.WavFile, Host.WaveDevice.Recorded());
+  ok = trace.Finish();
+  if (!options.DumpFile.empty()) ok &= dump.Write(DumpJson() + "\n") && dump.Finish();
+  if (!options.PngFile.empty()) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (plat::EncodePng(Host.Screenshot(), bytes, error))
+      ok &= png.Write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) && png.Finish();
+    else
+      ok = Report(error);
+  }
+  if (wav) {
+    const std::vector<uint8_t>& samples = Host.WaveDevice.Recorded();
+    for (size_t at = 0; at < samples.size(); at += 1 << 20)
+      wav->AddBlock(samples.data() + at, static_cast<int32_t>(std::min<size_t>(1 << 20, samples.size() - at)));
+    ok &= wav->Finish() || Report(wav->Error());
+  }
   return ok ? 0 : 1;
 }
 

@@ -51,15 +51,20 @@ int RunMusic(const std::string& dataDir, const std::string& song, double seconds
   const size_t first = wave->Recorded().size();
   wave->SetRecording(true);
 
+  TWaveSaver saver(wavOut, 4096, plat::WriteMode::New);  // before the render: a name in use fails at once
+  if (saver.Failed) return Fail(saver.Error());
+  const auto abandon = [&saver](const std::string& message) {
+    saver.File.Discard();  // nothing is written for a render that did not happen
+    return Fail(message);
+  };
   {
-    TVombrel music;  // loads tones.wdt from the working directory when present
+    TVombrel music;  // loads tones.wdt from the data folder when present
     music.SetBufferSize(3000);
     music.SetDelay(1000);
     const uint8_t status = music.LoadMusic(song);
-    if (status == vstatus::FileError) return Fail("cannot read \"" + song + "\"");
-    if (status == vstatus::BadMusic) return Fail("\"" + song + "\" is not a music file of version 10");
+    if (status == vstatus::FileError || status == vstatus::BadMusic) return abandon(music.MusicError);
     if (music.StartSong() == vstatus::NoDevice)
-      return Fail("no wave device: " + music.Synth->LastError);
+      return abandon("no wave device: " + music.Synth->LastError);
     // As the frame routine: one render per 17 ms step of the clock.
     const int64_t frames = static_cast<int64_t>(std::ceil(seconds * 1000.0 / 17.0));
     music.Render();
@@ -73,9 +78,8 @@ int RunMusic(const std::string& dataDir, const std::string& song, double seconds
   const std::vector<uint8_t>& played = wave->Recorded();
   const size_t wanted = static_cast<size_t>(std::llround(seconds * SampleRate));
   const size_t count = std::min(played.size() - first, wanted);
-  TWaveSaver saver(wavOut, 4096);
   for (size_t at = 0; at < count; at += 4096)
     saver.AddBlock(played.data() + first + at, static_cast<int32_t>(std::min<size_t>(4096, count - at)));
-  if (!saver.Finish()) return Fail("cannot write \"" + wavOut + "\"");
+  if (!saver.Finish()) return Fail(saver.Error());
   return 0;
 }

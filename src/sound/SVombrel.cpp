@@ -64,9 +64,13 @@ uint8_t TVombrel::LoadTones(const std::string& fileName) {
 
 uint8_t TVombrel::LoadMusic(const std::string& fileName) {
   std::vector<uint8_t> file;
-  std::string error;
-  if (plat::ReadFile(fileName, plat::FileKind::Song, file, error) != plat::ReadResult::Ok)
+  if (plat::ReadFile(fileName, plat::FileKind::Song, file, MusicError) != plat::ReadResult::Ok)
     return Status = vstatus::FileError;
+  MusicError.clear();
+  const auto bad = [&](const std::string& why) {
+    MusicError = "\"" + fileName + "\" " + why;
+    return Status = vstatus::BadMusic;
+  };
   const int64_t size = static_cast<int64_t>(file.size());
   size_t at = 0;
   auto readInt = [&](int32_t& value) {
@@ -80,18 +84,23 @@ uint8_t TVombrel::LoadMusic(const std::string& fileName) {
   uint8_t status = vstatus::Ok;
   int32_t first = 0;
   // A file too short to hold its header is no music file: the song loaded before stays.
-  if (!readInt(first) || at >= file.size()) return Status = vstatus::BadMusic;
-  if (first > MusicHeaderLimit) status = vstatus::LargeHeader;
-  if (file[at++] != MusicVersion) return Status = vstatus::BadMusic;
+  if (!readInt(first) || at >= file.size()) return bad("is too short for a music file");
+  if (first > 1100) status = vstatus::LargeHeader;
+  if (file[at] != 10) return bad("is not a music file of version 10 (its version is " + std::to_string(file[at]) + ")");
+  ++at;
   FreeTracks();
   for (int32_t v = 0; v < VoiceCount; ++v) {
     int32_t length = 0;
     // A length larger than the file, or a file that ends inside a length or a track, fails the
     // load: every track read so far is released and no song is left.
-    if (!readInt(length) || length > size ||
-        (length > 0 && static_cast<int64_t>(length) > size - static_cast<int64_t>(at))) {
+    if (!readInt(length)) {
       FreeTracks();
-      return Status = vstatus::BadMusic;
+      return bad("ends before the length of track " + std::to_string(v));
+    }
+    if (length > size || (length > 0 && static_cast<int64_t>(length) > size - static_cast<int64_t>(at))) {
+      FreeTracks();
+      return bad("has a track " + std::to_string(v) + " of " + std::to_string(length) +
+                 " bytes, more than the file holds");
     }
     if (length <= 0) continue;
     std::vector<uint8_t>& block = Tracks[v];

@@ -37,6 +37,8 @@ class TVombrel {
   std::vector<std::unique_ptr<TWavLoader>> Effects;  // index = priority
   uint32_t LastEffectTime = 0;
   uint8_t Status = vstatus::Ok;
+  // Why the last LoadMusic failed (status 1 or 3), naming the file; empty after a load.
+  std::string MusicError;
 
   int32_t BufferSize() const;
   void SetBufferSize(int32_t value);  // 256 <= value < 30000, used from the next opening

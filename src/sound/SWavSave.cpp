@@ -1,7 +1,6 @@
 #include "sound/SWavSave.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 void PutLe32(uint8_t* at, uint32_t value) {
@@ -9,22 +8,21 @@ void PutLe32(uint8_t* at, uint32_t value) {
 }
 }  // namespace
 
-TWaveSaver::TWaveSaver(const std::string& fileName, int32_t blockSize)
-    : Name(fileName), BlockSize(blockSize) {
-  File = std::fopen(fileName.c_str(), "wb");
-  if (!File) Failed = true;
+TWaveSaver::TWaveSaver(const std::string& fileName, int32_t blockSize, plat::WriteMode mode)
+    : Name(fileName), File(mode), BlockSize(blockSize) {
+  if (!File.Open(fileName)) Failed = true;
 }
 
 TWaveSaver::~TWaveSaver() { Finish(); }
 
 void TWaveSaver::AddBlock(const uint8_t* bytes, int32_t n) {
-  if (Failed || !File || n <= 0) return;
+  if (Failed || !File.IsOpen() || n <= 0) return;
   Blocks.emplace_back(bytes, bytes + n);
   Total += n;
 }
 
 bool TWaveSaver::Finish() {
-  if (!File) {
+  if (Failed || !File.IsOpen()) {
     Blocks.clear();
     return !Failed;
   }
@@ -33,18 +31,18 @@ bool TWaveSaver::Finish() {
                         1,   0,   8,   0,   'd', 'a', 't', 'a', 0, 0, 0, 0};
   PutLe32(header + 4, static_cast<uint32_t>(Total - 8));
   PutLe32(header + 40, static_cast<uint32_t>(Total - 44));
-  bool ok = std::fwrite(header, 1, sizeof header, File) == sizeof header;
+  bool ok = File.Write(header, sizeof header);
   // Every block is written whole, so the file always holds exactly what the header says.
   size_t due = static_cast<size_t>(Total - 44);
   for (std::vector<uint8_t>& block : Blocks) {
     const size_t n = std::min(block.size(), due);
-    if (ok && n > 0) ok = std::fwrite(block.data(), 1, n, File) == n;
+    if (ok && n > 0) ok = File.Write(block.data(), n);
     due -= n;
     std::vector<uint8_t>().swap(block);
   }
   Blocks.clear();
-  if (std::fclose(File) != 0) ok = false;
-  File = nullptr;
+  ok = ok && File.Finish();
+  File.Discard();  // a file that did not make it leaves nothing
   if (!ok) Failed = true;
   return ok;
 }

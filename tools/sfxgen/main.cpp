@@ -337,10 +337,8 @@ int main(int argc, char** argv) {
       saver.AddBlock(samples.data() + p,
                      static_cast<int32_t>(std::min<size_t>(kBlock, samples.size() - p)));
     failed = !saver.Finish();
+    if (failed) std::cerr << saver.Error() << "\n";
   }
-  if (failed) {
-    std::cerr << output << ": cannot write\n";
-    return 1;
-  }
+  if (failed) return 1;
   return 0;
 }
