@@ -190,7 +190,7 @@ TEST_F(ActorTest, PassRulesForAppendedAndKilledActors) {
 TEST_F(ActorTest, DrainAndSceneChangeWorkOnEnemiesAndEveryVisitIsCounted) {
   auto* weak = new TEnemy(0, 0, 0, 0, false);
   auto* guarded = new TEnemy(0, 0, 0, 0, false);
-  guarded->Guard = 1;
+  guarded->Guard = GuardPass;
   Moves->Add(weak);
   Moves->Add(guarded);
   DrainKey = true;

@@ -60,7 +60,7 @@ class Boss3Test : public BossTest {
     flower->Mode = mode;
     flower->Dir = dir;
     flower->Mirror = dir > 0;
-    flower->Guard = 2;  // as after its walk to the middle
+    flower->Guard = GuardStop;  // as after its walk to the middle
     ScrollVX = 0;
     SeNext = nullptr;
     return flower;
@@ -90,7 +90,7 @@ TEST_F(Boss3Test, TheCarrierRidesElevenCellsAboveItsCentreAndParksThemWhenHidden
   Moves->Add(carrier);
   EXPECT_EQ(carrier->X, 700);
   EXPECT_EQ(carrier->StartX, 700);
-  EXPECT_EQ(carrier->Guard, 2);
+  EXPECT_EQ(carrier->Guard, GuardStop);
   EXPECT_TRUE(carrier->Touchable);  // thrown at the hero, it hurts
   EXPECT_TRUE(carrier->ShowCells);
   EXPECT_FALSE(carrier->Bouncing);
@@ -194,10 +194,10 @@ TEST_F(Boss3Test, WalkingToTheMiddleItIsGuardedAndStopsWithinFive) {
     TBFlower* flower = Fight(0, 256 - 40 * c.dir, 900, c.dir);
     flower->VX = 0;
     flower->Mirror = c.dir < 0;  // it turns to its walking side
-    flower->Guard = 0;
+    flower->Guard = GuardNone;
     ScrollVX = c.scroll;
     flower->Move();
-    EXPECT_EQ(flower->Guard, 2);
+    EXPECT_EQ(flower->Guard, GuardStop);
     EXPECT_EQ(flower->VX, c.dir + c.scroll);
     EXPECT_EQ(flower->Mirror, c.dir > 0);
     EXPECT_EQ(flower->Pat, PatCB + 13);
@@ -282,7 +282,7 @@ TEST_F(Boss3Test, ChewingItHidesTheCarrierThenWalksOffTwoHundredThirtyWhileTheVi
   EXPECT_GT(flower->X - 256, 230);
   EXPECT_LE(flower->X - 256, 234);
   EXPECT_EQ(flower->VX, 4);
-  EXPECT_EQ(flower->Guard, 2);  // still guarded until it spits
+  EXPECT_EQ(flower->Guard, GuardStop);  // still guarded until it spits
 }
 
 TEST_F(Boss3Test, FortyStepsIntoTheSpitTheCarrierIsThrownAimedOrBounced) {
@@ -309,7 +309,7 @@ TEST_F(Boss3Test, FortyStepsIntoTheSpitTheCarrierIsThrownAimedOrBounced) {
     SCOPED_TRACE(c.name);
     TBFlower* flower = Fight(4, c.x, c.carrierX, c.dir);
     flower->ModeTime = 39;
-    flower->Guard = 2;
+    flower->Guard = GuardStop;
     Carrier->Y = 450;
     Carrier->VY = 0;
     Carrier->ShowCells = true;
@@ -317,7 +317,7 @@ TEST_F(Boss3Test, FortyStepsIntoTheSpitTheCarrierIsThrownAimedOrBounced) {
     Jiki->Y = 116 + c.heroDY;
     flower->Move();
     EXPECT_EQ(flower->ModeTime, 40);
-    EXPECT_EQ(flower->Guard, 0);
+    EXPECT_EQ(flower->Guard, GuardNone);
     EXPECT_EQ(flower->Pat, PatCB + 19);
     EXPECT_EQ(flower->Mirror, c.dir < 0);
     EXPECT_EQ(SeNext, SeSpit);
@@ -382,7 +382,7 @@ TEST_F(Boss3Test, WalkingBackItSpitsEveryFifteenStepsAndSendsTheCarrierInForTheN
   EXPECT_FALSE(Carrier->Bouncing);
   EXPECT_TRUE(Carrier->ShowCells);
   flower->Move();
-  EXPECT_EQ(flower->Guard, 2);
+  EXPECT_EQ(flower->Guard, GuardStop);
   EXPECT_EQ(flower->VX, 0);  // -1 against the scrolling view
 }
 
@@ -402,7 +402,7 @@ TEST_F(Boss3Test, BelowOneHundredItCollapsesForTwoHundredStepsAndLandsWithoutVin
   flower->Move();
   EXPECT_EQ(flower->Mode, 6);
   EXPECT_EQ(flower->Life, 400);
-  EXPECT_EQ(flower->Guard, 2);
+  EXPECT_EQ(flower->Guard, GuardStop);
   EXPECT_EQ(ScrollVX, 0);
   int steps = 1;
   const size_t sparks = AllOf<TPon>().size();
@@ -420,7 +420,7 @@ TEST_F(Boss3Test, BelowOneHundredItCollapsesForTwoHundredStepsAndLandsWithoutVin
   EXPECT_LE(flower->Y - y, 51);
   // Grounded from now on: vulnerable with 400, colliding with the map, never again vines.
   ASSERT_EQ(flower->Mode, 7);
-  EXPECT_EQ(flower->Guard, 0);
+  EXPECT_EQ(flower->Guard, GuardNone);
   EXPECT_EQ(flower->Life, 400);
   EXPECT_TRUE(flower->HitMap);
   EXPECT_TRUE(flower->NoVines);
@@ -448,7 +448,7 @@ TEST_F(Boss3Test, GroundedItCountsOnlyStepsOnTheGroundAndSpitsTenCellsPerHundred
   flower->NoVines = true;
   flower->Carrier = nullptr;
   Carrier->Flower = nullptr;
-  flower->Guard = 0;
+  flower->Guard = GuardNone;
   flower->Mirror = true;
   flower->Y = 200;  // in the air
   flower->VY = 0;
@@ -574,7 +574,7 @@ TEST_F(Boss3Scenario, DrainingStageThreeBringsTheFlowerWhichEatsSpitsCollapsesAn
   }
   RunUntil([&] { return Flower()->Mode == 4 && Flower()->ModeTime == 40; }, 1000);
   ASSERT_EQ(Flower()->Mode, 4);
-  EXPECT_EQ(Flower()->Guard, 0);
+  EXPECT_EQ(Flower()->Guard, GuardNone);
   EXPECT_EQ(Flower()->Life, 300);
   // Spat beside the flower without its cells and thrown at the hero.
   EXPECT_FALSE(carrier->ShowCells);

@@ -57,7 +57,7 @@ class Boss4Test : public BossTest {
     boss->VX = 0;
     boss->VY = 0;
     boss->Mode = 2;
-    boss->Guard = 0;
+    boss->Guard = GuardNone;
     boss->Mirror = facingRight;
     boss->RotorTime = 0;
     boss->ShotY = 10000;
@@ -95,7 +95,7 @@ TEST_F(Boss4Test, ConstructionMakesTheClawTailAndPropellerBeforeTheBoss) {
   EXPECT_EQ(boss->X, 700);
   EXPECT_EQ(boss->Y, 100);
   EXPECT_EQ(boss->VX, 8);
-  EXPECT_EQ(boss->Guard, 2);
+  EXPECT_EQ(boss->Guard, GuardStop);
   EXPECT_EQ(boss->Life, 700);
   EXPECT_EQ(boss->Mode, 0);
   EXPECT_FALSE(boss->AutoTurn);
@@ -117,7 +117,7 @@ TEST_F(Boss4Test, ConstructionMakesTheClawTailAndPropellerBeforeTheBoss) {
     EXPECT_EQ(part->VY, 0);
     EXPECT_FALSE(part->OutKill);
     EXPECT_FALSE(part->HitMap);
-    EXPECT_EQ(part->Guard, 1);
+    EXPECT_EQ(part->Guard, GuardPass);
     EXPECT_TRUE(part->Touchable);
     EXPECT_EQ(part->AnimPhase, -1);
   }
@@ -127,7 +127,7 @@ TEST_F(Boss4Test, ConstructionMakesTheClawTailAndPropellerBeforeTheBoss) {
   EXPECT_EQ(rotor->X, 300);
   EXPECT_EQ(rotor->Y, 100);
   EXPECT_EQ(rotor->VX, 8);
-  EXPECT_EQ(rotor->Guard, 1);
+  EXPECT_EQ(rotor->Guard, GuardPass);
   EXPECT_FALSE(rotor->OutKill);
   EXPECT_FALSE(rotor->AutoTurn);
   EXPECT_FALSE(rotor->Spinning);
@@ -171,7 +171,7 @@ TEST_F(Boss4Test, EnteringItWaitsBeyondTheViewThenLandsOneHundredFortyFromTheLef
   EXPECT_EQ(boss->Rotor->Y, boss->Y - 60);
   EXPECT_TRUE(boss->Rotor->Spinning);
   EXPECT_TRUE(boss->Rotor->Touchable);
-  EXPECT_EQ(boss->Guard, 2);
+  EXPECT_EQ(boss->Guard, GuardStop);
   // The view scrolls over it; past the view's centre it walks left, and 140 from the left edge
   // it jumps.
   int walked = -1;
@@ -184,7 +184,7 @@ TEST_F(Boss4Test, EnteringItWaitsBeyondTheViewThenLandsOneHundredFortyFromTheLef
   ASSERT_EQ(boss->Mode, 2);
   EXPECT_LT(walked, 256);
   EXPECT_LT(boss->X - (ScrollX - 1), 140);
-  EXPECT_EQ(boss->Guard, 0);
+  EXPECT_EQ(boss->Guard, GuardNone);
   EXPECT_EQ(boss->VY, -2);
   EXPECT_EQ(boss->VX, 1);
   EXPECT_TRUE(boss->Mirror);
@@ -422,7 +422,7 @@ TEST_F(Boss4Test, BeatenToExactlyOneHundredItStopsButDiesOnlyBelow) {
       EXPECT_EQ(boss->X, 300);  // stopped before it moved
       EXPECT_EQ(boss->Y, 200);
     }
-    EXPECT_EQ(boss->Guard, c.dying ? 2 : 0);
+    EXPECT_EQ(boss->Guard, c.dying ? GuardStop : GuardNone);
     // The dying sequence lets the view follow the hero again for the step it begins in.
     EXPECT_EQ(ScrollFollow, c.dying);
     if (c.mode3 && !c.dying) {
@@ -486,7 +486,7 @@ TEST_F(Boss4Test, ItsDeathBringsTheWreckOnlyWhileTheGameIsNotOver) {
     TBoss4* boss = FightingBoss(333, 150);
     boss->Life = 1;
     boss->Dying = true;
-    boss->Guard = 2;
+    boss->Guard = GuardStop;
     Rest = rest;
     boss->Move();  // the dying sequence runs it to 0
     EXPECT_FALSE(boss->Dead);

@@ -54,7 +54,7 @@ TEST_F(BossBase, ExactlyAHundredKeepsFightingAndNinetyNineStartsDyingInTheSameSt
     boss->Move();
     EXPECT_EQ(boss->Life, c.life - 8);
     EXPECT_EQ(boss->Dying, c.dying);
-    EXPECT_EQ(boss->Guard, c.dying ? 2 : 0);
+    EXPECT_EQ(boss->Guard, c.dying ? GuardStop : GuardNone);
     EXPECT_EQ(ScrollFollow, c.dying);
     EXPECT_EQ(Jiki->Invincible, c.dying ? 200 : 0);
     // Die adds score pop-ups to the list: go through a copy of it.

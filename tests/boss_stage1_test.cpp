@@ -18,7 +18,7 @@ TBCloud* ActiveCloud(int32_t x = 256) {
   cloud->Y = 100;
   cloud->VX = 0;
   cloud->Active = true;
-  cloud->Guard = 0;
+  cloud->Guard = GuardNone;
   cloud->Touchable = true;
   return cloud;
 }
@@ -29,7 +29,7 @@ TEST_F(BossStage1, CarrierMakesTheCloudSevenHundredPastItsStartAndStartsTheBossM
   Jiki->X = 1000;
   auto* carrier = Add(new TBoss1());
   EXPECT_EQ(carrier->StartX, 700);
-  EXPECT_EQ(carrier->Guard, 1);
+  EXPECT_EQ(carrier->Guard, GuardPass);
   EXPECT_FALSE(carrier->Touchable);
   int steps = 0;
   while (!carrier->Cloud && steps < 200) {
@@ -42,7 +42,7 @@ TEST_F(BossStage1, CarrierMakesTheCloudSevenHundredPastItsStartAndStartsTheBossM
   EXPECT_EQ(cloud->X, 700 + 704);
   EXPECT_EQ(cloud->Y, 200);
   EXPECT_EQ(cloud->VX, -1);
-  EXPECT_EQ(cloud->Guard, 2);
+  EXPECT_EQ(cloud->Guard, GuardStop);
   EXPECT_EQ(cloud->ScoreValue, 0);
   EXPECT_FALSE(cloud->Touchable);
   EXPECT_EQ(cloud->AnimPat, PatCB);
@@ -107,7 +107,7 @@ TEST_F(BossStage1, TheCarrierPoursOneDropPerStepOfCharge) {
   EXPECT_EQ(drop->X, carrier->X);
   EXPECT_EQ(drop->Y, carrier->Y + 50);
   EXPECT_EQ(drop->Cloud, cloud);
-  EXPECT_EQ(drop->Guard, 1);
+  EXPECT_EQ(drop->Guard, GuardPass);
   EXPECT_FALSE(drop->Touchable);
 }
 
@@ -140,11 +140,11 @@ TEST_F(BossStage1, TheCloudChargesAfterTwoHundredStepsAndTurnsActiveAboveThreeHu
   cloud->Charge = 299;
   cloud->Move();
   EXPECT_FALSE(cloud->Active);
-  EXPECT_EQ(cloud->Guard, 2);
+  EXPECT_EQ(cloud->Guard, GuardStop);
   StageTime = 500;
   cloud->Move();  // charge 301
   EXPECT_TRUE(cloud->Active);
-  EXPECT_EQ(cloud->Guard, 0);
+  EXPECT_EQ(cloud->Guard, GuardNone);
   EXPECT_TRUE(cloud->Touchable);
   EXPECT_EQ(ScrollVX, 1);
   EXPECT_EQ(cloud->VX, -3);
@@ -302,7 +302,7 @@ TEST_F(BossStage1, TheActiveCloudCanBeShotAndStartsDyingAfterThreeHundredOneDama
     shots += 1;
   }
   EXPECT_EQ(shots, 38);  // 400 - 38 x 8 = 96
-  EXPECT_EQ(cloud->Guard, 2);
+  EXPECT_EQ(cloud->Guard, GuardStop);
 }
 
 // The whole fight in the running game: stage 1 started with the cheat keys, the field drained

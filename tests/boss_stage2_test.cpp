@@ -45,7 +45,7 @@ int Segments(TSyoku* root) {
 
 TEST_F(BossStage2, TheCarrierBringsTwoUntouchableVinesOfEightSegments) {
   auto* carrier = Add(new TBoss2());
-  EXPECT_EQ(carrier->Guard, 1);
+  EXPECT_EQ(carrier->Guard, GuardPass);
   EXPECT_FALSE(carrier->Touchable);
   EXPECT_EQ(carrier->StartX, carrier->X);
   ASSERT_NE(carrier->Vine1, nullptr);
@@ -56,7 +56,7 @@ TEST_F(BossStage2, TheCarrierBringsTwoUntouchableVinesOfEightSegments) {
     EXPECT_EQ(Segments(vine), 8);
     for (TSyoku* s = vine; s; s = s->Child) {
       EXPECT_FALSE(s->Touchable);
-      EXPECT_EQ(s->Guard, 1);
+      EXPECT_EQ(s->Guard, GuardPass);
       EXPECT_FALSE(s->ChainKill);
       // The parts stand before their owner in the list.
       EXPECT_LT(Moves->IndexOf(s), Moves->IndexOf(carrier));
@@ -94,7 +94,7 @@ TEST_F(BossStage2, CarriedVolcanoAndTheHandOverOfTheVinesAsArms) {
   EXPECT_EQ(carrier->Y, 100);
   EXPECT_EQ(volcano->X, startX + 799);
   EXPECT_EQ(volcano->Y, 220);
-  EXPECT_EQ(volcano->Guard, 2);
+  EXPECT_EQ(volcano->Guard, GuardStop);
   EXPECT_EQ(volcano->ScoreValue, 0);
   EXPECT_EQ(volcano->Pat, PatCB + 10);
   EXPECT_FALSE(volcano->Active);
@@ -233,8 +233,8 @@ TEST_F(BossStage2, ArmsHangFromTheShouldersAndOnlyTheirTipsCanBeHurt) {
   EXPECT_EQ(volcano->Arm2->X, volcano->X + 40);
   TSyoku* tip = volcano->Arm1->SegmentAt(1234);
   TSyoku* middle = volcano->Arm1->SegmentAt(3);
-  EXPECT_EQ(tip->Guard, 0);
-  EXPECT_EQ(middle->Guard, 1);
+  EXPECT_EQ(tip->Guard, GuardNone);
+  EXPECT_EQ(middle->Guard, GuardPass);
   // Thrown high and wide (phase above 0.7 here): root and five after it aim at A, the fifth on at B.
   EXPECT_EQ(volcano->Arm1->AimX, volcano->X - 70);
   EXPECT_EQ(volcano->Arm1->SegmentAt(3)->AimX, volcano->X - 70);
@@ -272,7 +272,7 @@ TEST_F(BossStage2, ATipShotBelowThirtyStartsTheArmsExplosionWaveAndTheArmIsLost)
       int32_t life = 30;
       for (TSyoku* s = tip; s; s = s->Parent, life += 20) {
         EXPECT_TRUE(s->Marked);
-        EXPECT_EQ(s->Guard, 2);
+        EXPECT_EQ(s->Guard, GuardStop);
         EXPECT_EQ(s->Life, life);
       }
       EXPECT_EQ(life, 30 + 20 * 8);

@@ -90,7 +90,7 @@ TEST_F(EnemyBase, DefaultsOfTheBaseAndOfTheRandomFiringKind) {
   EXPECT_TRUE(e->Touchable);
   EXPECT_TRUE(e->AutoTurn);
   EXPECT_FALSE(e->RandomShot);
-  EXPECT_EQ(e->Guard, 0);
+  EXPECT_EQ(e->Guard, GuardNone);
   TZEnemy* z = Add(new TZEnemy(0, 0, 0, 0, true));
   EXPECT_TRUE(z->RandomShot);
   EXPECT_TRUE(z->OutKill);
@@ -178,7 +178,7 @@ TEST_F(EnemyBase, ThePropellerBitesOnlyWhenThrownAndOnEverySecondStep) {
 
 TEST_F(EnemyBase, GuardOneLetsShotsThroughGuardTwoStopsThemWithoutDamage) {
   TEnemy* through = Enemy(150, 200);
-  through->Guard = 1;
+  through->Guard = GuardPass;
   TNTama* s1 = Shot(*through);
   through->Move();
   EXPECT_EQ(s1->Life, 1);
@@ -186,7 +186,7 @@ TEST_F(EnemyBase, GuardOneLetsShotsThroughGuardTwoStopsThemWithoutDamage) {
   EXPECT_EQ(through->KilledBy, 0);
 
   TEnemy* wall = Enemy(300, 200);
-  wall->Guard = 2;
+  wall->Guard = GuardStop;
   TNTama* s2 = Shot(*wall);
   wall->Move();
   EXPECT_EQ(s2->Life, 1 - 3);
@@ -212,18 +212,19 @@ TEST_F(EnemyBase, AShotWithNoLifeLeftStillHitsUntilItsOwnStep) {
 TEST_F(EnemyBase, HitSoundsByBossModeGuardAndHitter) {
   struct Case {
     bool boss;
-    int32_t guard, life, tick4;
+    TGuard guard;
+    int32_t life, tick4;
     bool byProp;
     TWavLoader** expected;  // nullptr: silent
   } cases[] = {
-      {false, 0, 20, 1, false, &SeFtaki},
-      {false, 0, 1, 1, false, nullptr},  // killed: no hit sound
-      {true, 0, 20, 1, false, &SeBossTaki},
-      {true, 0, 20, 1, true, nullptr},  // the propeller sounds only on Tick4 0 in a boss fight
-      {true, 0, 20, 0, true, &SeBossTaki},
-      {true, 2, 20, 1, false, &SeFtaki},
-      {true, 2, 20, 1, true, &SeFtaki},
-      {false, 2, 20, 1, false, nullptr},
+      {false, GuardNone, 20, 1, false, &SeFtaki},
+      {false, GuardNone, 1, 1, false, nullptr},  // killed: no hit sound
+      {true, GuardNone, 20, 1, false, &SeBossTaki},
+      {true, GuardNone, 20, 1, true, nullptr},  // the propeller sounds only on Tick4 0 in a boss fight
+      {true, GuardNone, 20, 0, true, &SeBossTaki},
+      {true, GuardStop, 20, 1, false, &SeFtaki},
+      {true, GuardStop, 20, 1, true, &SeFtaki},
+      {false, GuardStop, 20, 1, false, nullptr},
   };
   ASSERT_NE(SeFtaki, nullptr);
   for (const Case& c : cases) {
@@ -416,7 +417,7 @@ TEST_F(EnemyBase, AnAimedBulletFliesAtTheHeroAtAboutSeven) {
     if (std::abs(dy) > 20) {
       EXPECT_EQ(b->VY > 0, dy > 0);
     }
-    EXPECT_EQ(b->Guard, 1);
+    EXPECT_EQ(b->Guard, GuardPass);
     EXPECT_EQ(b->AnimPhase, -1);
     EXPECT_EQ(b->Pat, PatE);
     EXPECT_TRUE(b->HitMap);

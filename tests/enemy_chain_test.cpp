@@ -70,7 +70,7 @@ TEST_F(Chain, CreateChainMakesTheSegmentsTipFirstAtOnePoint) {
     EXPECT_EQ(s->X, 200);
     EXPECT_EQ(s->Y, 100);
     EXPECT_EQ(s->Life, 150);
-    EXPECT_EQ(s->Guard, 1);
+    EXPECT_EQ(s->Guard, GuardPass);
     EXPECT_TRUE(s->ChainKill);
     EXPECT_FALSE(s->OutKill);
     EXPECT_EQ(s->Len, 16);
@@ -89,7 +89,7 @@ TEST_F(Chain, CreateChainMakesTheSegmentsTipFirstAtOnePoint) {
 TEST_F(Chain, ASingleSegmentMadeDirectlyIsAGuardedRoot) {
   TSyoku* s = new TSyoku(50, 60, nullptr);
   Moves->Add(s);
-  EXPECT_EQ(s->Guard, 2);
+  EXPECT_EQ(s->Guard, GuardStop);
   EXPECT_EQ(s->Life, 10000);
   EXPECT_EQ(s->AimX, 50);
   EXPECT_EQ(s->AimY, 60);
@@ -217,11 +217,11 @@ TEST_F(Chain, MarkOnTheTipCountsDownTwentyStepsApartTowardTheRoot) {
   std::vector<TSyoku*> segs = Segments(root);
   // The owner makes the tip vulnerable and marks it in the same step (as the walking volcano
   // does when the tip is shot low): from then on it cannot be hurt.
-  segs.back()->Guard = 0;
+  segs.back()->Guard = GuardNone;
   segs.back()->Mark(30);
   for (size_t i = 0; i < segs.size(); ++i) {
     EXPECT_TRUE(segs[i]->Marked);
-    EXPECT_EQ(segs[i]->Guard, 2);
+    EXPECT_EQ(segs[i]->Guard, GuardStop);
     EXPECT_EQ(segs[i]->Life, 30 + 20 * static_cast<int32_t>(7 - i)) << i;  // root 170, tip 30
   }
   TNTama* shot = new TNTama(segs.back()->X, segs.back()->Y, 0, 0);
@@ -276,7 +276,7 @@ TEST_F(Chain, BurstLeavesOneSeedPerSegmentAndUnlinksEverything) {
       EXPECT_LE(seed->VX, 2);
       EXPECT_GE(seed->VY, -3);
       EXPECT_LE(seed->VY, -2);
-      EXPECT_EQ(seed->Guard, 1);
+      EXPECT_EQ(seed->Guard, GuardPass);
     }
   segs[0]->Burst();  // a burst chain bursts no more
   EXPECT_EQ(Count<TSeed>(), 6);

@@ -34,7 +34,7 @@ class FakeFire : public TEnemy {
   FakeFire(int32_t x, int32_t y) : TEnemy(x, y, 0, 0, false) {
     AnimPhase = -1;
     SetPat(PatCB + 9, false);
-    Guard = 1;
+    Guard = GuardPass;
     OutKill = false;
   }
   const char* ClassName() const override { return "TFire"; }
@@ -235,7 +235,7 @@ const Scenario Scenarios[] = {
        EXPECT_EQ(t[90].Y, -100 + 4 * 91);
        EXPECT_EQ(t[250].Y, t[90].Y);
        EXPECT_EQ(t[260].Y, t[250].Y - 6 * 10);
-       EXPECT_EQ(e.Guard, 1);
+       EXPECT_EQ(e.Guard, GuardPass);
        EXPECT_FALSE(e.OutKill);
      }},
     {"lance segment dips, waits, rises and strikes down past 400", false, 3, 200,
@@ -258,13 +258,13 @@ const Scenario Scenarios[] = {
        for (size_t i = 0; i < 149; ++i) {
          EXPECT_EQ(t[i].Y, -250 + 3 * static_cast<int32_t>(i + 1));
          EXPECT_EQ(t[i].Pat, PatE + 14);
-         EXPECT_EQ(t[i].Guard, 2);
+         EXPECT_EQ(t[i].Guard, GuardStop);
          if (i > 0 && t[i].Mirror != t[i - 1].Mirror) flips += 1;
        }
        EXPECT_GE(flips, 70);
        EXPECT_EQ(t[149].Y, 200);
        EXPECT_EQ(t[149].VX, 5);  // the hero is to the right
-       EXPECT_EQ(t[149].Guard, 0);
+       EXPECT_EQ(t[149].Guard, GuardNone);
        EXPECT_EQ(t[159].X, 200 + 50);
        EXPECT_TRUE(t[159].Pat == PatE + 15 || t[159].Pat == PatE + 16);
        EXPECT_TRUE(e.OutKill);
@@ -313,7 +313,7 @@ const Scenario Scenarios[] = {
        TMFlower* f = w.All<TMFlower>()[0];
        EXPECT_EQ(f->X, e.X);
        EXPECT_EQ(f->Y, e.Y);
-       EXPECT_EQ(f->Guard, 1);
+       EXPECT_EQ(f->Guard, GuardPass);
        EXPECT_TRUE(w.All<TScore>().empty());
      }},
     {"small flower blinks as a bud, rises, lands and hops", true, 3, 260,
@@ -323,11 +323,11 @@ const Scenario Scenarios[] = {
        for (size_t i = 0; i < 29; ++i) {
          const int timer = static_cast<int>(i + 1);
          EXPECT_EQ(t[i].Pat, timer % 10 < 5 ? PatCB + 14 : PatCB + 15);
-         EXPECT_EQ(t[i].Guard, 1);
+         EXPECT_EQ(t[i].Guard, GuardPass);
          EXPECT_EQ(t[i].Y, 336);
        }
        EXPECT_EQ(t[29].Y, 316);  // Timer 30: up by 20
-       EXPECT_EQ(t[29].Guard, 0);
+       EXPECT_EQ(t[29].Guard, GuardNone);
        EXPECT_TRUE(e.HitMap);
        size_t hop = 30;
        while (hop < t.size() && t[hop].Pat != PatCB + 16) hop += 1;
@@ -401,16 +401,16 @@ const Scenario Scenarios[] = {
      [](World&, TEnemy&, const std::vector<Snap>& t) {
        ASSERT_EQ(t.size(), 200u);
        EXPECT_EQ(t[0].Pat, PatE + 29);  // opens in its first step, chases from the second
-       EXPECT_EQ(t[0].Guard, 0);
+       EXPECT_EQ(t[0].Guard, GuardNone);
        EXPECT_EQ(t[1].VX, 2);
        EXPECT_EQ(t[1].VY, -2);
        size_t closed = 0;
-       while (closed < t.size() && t[closed].Guard == 0) closed += 1;
+       while (closed < t.size() && t[closed].Guard == GuardNone) closed += 1;
        ASSERT_LT(closed, t.size());
        EXPECT_LT(std::abs(Jiki->Y - t[closed].Y), 50);
        EXPECT_GE(std::abs(Jiki->Y - t[closed - 1].Y), 50);
        for (size_t i = closed; i < t.size(); ++i) {
-         EXPECT_EQ(t[i].Guard, 2);
+         EXPECT_EQ(t[i].Guard, GuardStop);
          EXPECT_EQ(t[i].Pat, PatE + 28);
          EXPECT_EQ(t[i].X, t[closed].X);
        }

@@ -325,7 +325,7 @@ TEST_F(MapTest, DebrisFliesOffOnlyFromCellsWhoseLeftEdgeIsInsideTheView) {
         EXPECT_FALSE(t->Touchable);
         EXPECT_FALSE(t->HitMap);
         EXPECT_FALSE(t->AutoTurn);
-        EXPECT_EQ(t->Guard, 1);
+        EXPECT_EQ(t->Guard, GuardPass);
         thrownCols.insert(col);
       }
       expected += Moves->Count() - count;

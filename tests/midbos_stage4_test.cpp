@@ -42,14 +42,14 @@ TEST_F(Walker, BuiltWithItsColumnBeforeIt) {
   auto* k = Make<TKachung>(Jiki->X + 100, 12);
   EXPECT_EQ(k->Life, 60);
   EXPECT_EQ(k->Pat, PatB + 2);
-  EXPECT_EQ(k->Guard, 0);
+  EXPECT_EQ(k->Guard, GuardNone);
   const int at = Moves->IndexOf(k);
   for (int i = 0; i < 5; ++i) {
     TKChain* piece = k->Pieces[i];
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(Moves->IndexOf(piece), at - 5 + i);
     EXPECT_EQ(piece->IsHead, i == 4);
-    EXPECT_EQ(piece->Guard, i == 4 ? 2 : 1);
+    EXPECT_EQ(piece->Guard, i == 4 ? GuardStop : GuardPass);
     EXPECT_EQ(piece->Life, 1000);
     EXPECT_FALSE(piece->OutKill);
     EXPECT_EQ(piece->X, k->X);
@@ -250,22 +250,22 @@ TEST_F(Pendulum, BuiltAsSegmentsBoardLinksAndCannonsBeforeTheAnchor) {
                                            "TEnemy",  "TEnemy",  "TCannon", "TCannon", "TSwing"};
   EXPECT_EQ(order, expect);
   EXPECT_EQ(p.Swing->Y, -48);
-  EXPECT_EQ(p.Swing->Guard, 1);
+  EXPECT_EQ(p.Swing->Guard, GuardPass);
   EXPECT_EQ(p.Swing->Pat, -1);
   EXPECT_EQ(p.Board->Swing, p.Swing);
   EXPECT_EQ(p.Board->Y, 100);
   EXPECT_EQ(p.Board->Pat, -1);
-  EXPECT_EQ(p.Board->Guard, 2);
+  EXPECT_EQ(p.Board->Guard, GuardStop);
   EXPECT_EQ(p.Board->Life, 100);
   for (int i = 0; i < 5; ++i) {
     TBoardE* e = p.Board->Segments[i];
     EXPECT_EQ(e->Board, p.Board);
     EXPECT_EQ(e->Pat, i == 0 || i == 4 ? PatM4 + 2 : PatMap + 3);
     EXPECT_EQ(e->Mirror, i == 4);
-    EXPECT_EQ(e->Guard, 2);
+    EXPECT_EQ(e->Guard, GuardStop);
   }
   for (TEnemy* link : p.Swing->Links) {
-    EXPECT_EQ(link->Guard, 1);
+    EXPECT_EQ(link->Guard, GuardPass);
     EXPECT_EQ(link->Pat, PatE + 20);
     EXPECT_EQ(link->Y, 0);
   }

@@ -102,7 +102,7 @@ TEST_F(Stage1, CloudCreepsEverySecondStepNearTheHeroAndAnOldOneTurnsBack) {
 TEST_F(Stage1, RaindropFallsAtEightThroughShotsAndEndsOnTheGround) {
   Ground(7);  // top at y 224
   auto* drop = Make<TRain>(Jiki->X + 100, 30);
-  EXPECT_EQ(drop->Guard, 1);
+  EXPECT_EQ(drop->Guard, GuardPass);
   TNTama* shot = ShotAt(*drop);
   const int32_t shotLife = shot->Life;
   StepOne(drop);
@@ -242,7 +242,7 @@ TEST_F(Stage2, StoneLandsAsAFireAndBouncesOffWalls) {
 
 TEST_F(Stage2, FireBurnsFiftyStepsFlickersAndSetsMonkeysBurning) {
   auto* fire = Make<TFire>(Jiki->X + 100, 300);
-  EXPECT_EQ(fire->Guard, 1);
+  EXPECT_EQ(fire->Guard, GuardPass);
   EXPECT_FALSE(fire->OutKill);
   std::set<bool> mirrors;
   for (int i = 0; i < 50; ++i) {

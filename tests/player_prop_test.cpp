@@ -15,7 +15,7 @@ namespace {
 // A still enemy that stays where it is put (it neither leaves with the screen nor animates).
 class Dummy : public TEnemy {
  public:
-  Dummy(int32_t x, int32_t y, int32_t guard = 0) : TEnemy(x, y, 0, 0, false) {
+  Dummy(int32_t x, int32_t y, TGuard guard = GuardNone) : TEnemy(x, y, 0, 0, false) {
     AnimPhase = -1;
     SetPat(PatE + 1, false);
     OutKill = false;
@@ -36,7 +36,7 @@ class PropTest : public HeroFixture {
     Step();
   }
 
-  static Dummy* Enemy(int32_t x, int32_t y, int32_t guard = 0) {
+  static Dummy* Enemy(int32_t x, int32_t y, TGuard guard = GuardNone) {
     auto* e = new Dummy(x, y, guard);
     Moves->Add(e);
     return e;
@@ -145,14 +145,14 @@ TEST_F(PropTest, HomingSpeedFollowsPowerAndNeverStalls) {
 
 TEST_F(PropTest, TargetIsTheNearestUnguardedEnemyEarlierWinsTies) {
   const int32_t x = Prop->X, y = Prop->Y;
-  Enemy(x + 20, y, 1);          // guarded: never chosen
-  Enemy(x - 5, y + 5, 2);       // guarded
+  Enemy(x + 20, y, GuardPass);  // guarded: never chosen
+  Enemy(x - 5, y + 5, GuardStop);  // guarded
   auto* far = Enemy(x + 100, y);
   auto* tieA = Enemy(x + 30, y + 10);
   auto* tieB = Enemy(x - 10, y - 30);
   Prop->FindTarget();
   EXPECT_EQ(Prop->Target, tieA);
-  tieA->Guard = 1;
+  tieA->Guard = GuardPass;
   Prop->FindTarget();
   EXPECT_EQ(Prop->Target, tieB);
   tieB->X = x + 2000000;  // beyond the starting best distance of 1000000

@@ -60,7 +60,7 @@ class SceneTest : public ::testing::Test {
     auto* m = new TMidBos(Jiki->X, -400, 0, 0, false);
     m->OutKill = false;
     m->Touchable = false;
-    m->Guard = 1;
+    m->Guard = GuardPass;
     m->Pat = -1;
     Moves->Add(m);
     return m;

@@ -183,7 +183,7 @@ void TMoves::Step() {
     if (a->ListKinds & TMove::Enemy) {
       auto* enemy = static_cast<TEnemy*>(a);
       if (SceneChange) enemy->ScoreValue = 2000;
-      if (DrainKey && enemy->Guard == 0) enemy->Life -= 2;
+      if (DrainKey && enemy->Guard == GuardNone) enemy->Life -= 2;
       enemies += 1;
       if (a->ListKinds & TMove::MidBoss) midBosses += 1;
     }

@@ -39,7 +39,7 @@ void TBoss::Move() {
     if (Tick4 == 0) PlaySe(SeBom);
     Life -= 1;
   } else if (Life < 100) {
-    Guard = 2;
+    Guard = GuardStop;
     Dying = true;
     StopMusic();
     Jiki->Invincible = 200;

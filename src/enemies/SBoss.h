@@ -193,7 +193,7 @@ class TBFlower;
 // The stage 3 carrier, with eleven decorative cells riding on it. It flies in, brings the giant
 // flower 700 behind it and drifts back toward it; the flower eats it, spits it at the hero or
 // bounces it along the ground, and it flies in again for the next bout. It cannot be hurt
-// (Guard 2) but hurts on touch. It dies when the flower collapses.
+// (GuardStop) but hurts on touch. It dies when the flower collapses.
 class TBoss3 : public TBoss {
  public:
   TBoss3();
@@ -300,7 +300,7 @@ class TBoss4 : public TBoss {
 };
 
 // The stage 4 boss's propeller: docked 60 above the boss or flying after the hero; it hurts on
-// touch only while spinning and cannot be hurt (Guard 1).
+// touch only while spinning and cannot be hurt (GuardPass).
 class TBProp : public TEnemy {
  public:
   TBProp();

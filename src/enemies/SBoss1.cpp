@@ -27,7 +27,7 @@ constexpr int32_t InkTop = 20;
 
 TBoss1::TBoss1() : TBoss(TBossEntry{}) {
   Touchable = false;
-  Guard = 1;
+  Guard = GuardPass;
   Cloud = nullptr;
   StartX = X;
   // Placed at once where its first step puts it, so its first frame shows it on the craft.
@@ -95,7 +95,7 @@ TBCloud::TBCloud(int32_t X) : TBoss(X, 200, -1, 0, false) {
   SetPat(PatCB, Mirror);
   Charge = 0;
   CloudTime = 0;
-  Guard = 2;
+  Guard = GuardStop;
   ScoreValue = 0;
   Active = false;
   Touchable = false;
@@ -108,7 +108,7 @@ void TBCloud::Move() {
   // Dark frames, more often the more ink it holds.
   AnimPat = Random(300) < Charge ? PatCB + 3 : PatCB;
   if (!Active && Charge > 300) {
-    Guard = 0;
+    Guard = GuardNone;
     Active = true;
     ScrollVX = 1;
     VX = -3;
@@ -207,7 +207,7 @@ void TThunder::VisitFields(TFieldVisitor& v) const {
 // ---- TSumi
 
 TSumi::TSumi(int32_t X, int32_t Y, TBCloud* Cloud) : TEnemy(X, Y, -1, 8, false), Cloud(Cloud) {
-  Guard = 1;
+  Guard = GuardPass;
   DripTime = -60;
   StillPattern(*this, PatB + 4);
   OutKill = true;

@@ -29,7 +29,7 @@ constexpr int32_t TipLimit = 30;
 
 TBoss2::TBoss2() : TBoss(TBossEntry{}) {
   Touchable = false;
-  Guard = 1;
+  Guard = GuardPass;
   StartX = X;
   Vine1 = CreateChain(X, Y, VineSegments, false);
   if (Vine1) Vine1->SetTouchable(false);
@@ -104,7 +104,7 @@ void TBoss2::VisitFields(TFieldVisitor& v) const {
 
 TBVolcano::TBVolcano(int32_t X) : TBoss(X, 220, -1, 0, false) {
   StillPattern(*this, PatCB + 10);
-  Guard = 2;
+  Guard = GuardStop;
   ScoreValue = 0;
   Active = false;
   ArmPhase = 2.0L;
@@ -162,7 +162,7 @@ void TBVolcano::ArmStep(TSyoku*& arm, bool left) {
   arm->SegmentAt(4)->SetTarget(bx, by, 100);
   // Only the tip can be hurt; shot low it starts the arm's explosion wave and the arm is lost.
   TSyoku* tip = arm->SegmentAt(1234);
-  tip->Guard = 0;
+  tip->Guard = GuardNone;
   if (tip->Life < TipLimit) {
     tip->Mark(TipLimit);
     arm = nullptr;

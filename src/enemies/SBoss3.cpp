@@ -29,7 +29,7 @@ constexpr int32_t Side = 230;
 // ---- TBoss3
 
 TBoss3::TBoss3() : TBoss(TBossEntry{}) {
-  Guard = 2;
+  Guard = GuardStop;
   Flower = nullptr;
   StartX = X;
   Bouncing = false;
@@ -138,7 +138,7 @@ void TBFlower::SpitCell(long double a, int32_t v, int32_t s) {
 }
 
 void TBFlower::Ground() {
-  Guard = 0;
+  Guard = GuardNone;
   ForgetLostVines();
   if (Vine1) Vine1->Burst();
   if (Vine2) Vine2->Burst();
@@ -172,7 +172,7 @@ void TBFlower::Move() {
   switch (Mode) {
     case 0:  // walk to the middle, invulnerable
       VY = 0;
-      Guard = 2;
+      Guard = GuardStop;
       AnimPat = PatCB + 13;
       SetPat(AnimPat, Mirror);
       VX = Dir + ScrollVX;
@@ -233,7 +233,7 @@ void TBFlower::Move() {
       if (ModeTime == 40) {
         SetPat(PatCB + 19, Mirror);
         PlaySe(SeSpit);
-        Guard = 0;
+        Guard = GuardNone;
         if (Carrier) {
           Carrier->X = X - 32 * Dir;
           Carrier->Y = Y;
@@ -286,7 +286,7 @@ void TBFlower::Move() {
       }
       break;
     case 6:  // collapse: sinking in explosions, the view standing still
-      Guard = 2;
+      Guard = GuardStop;
       ModeTime += 1;
       if (ModeTime < 200) {
         VX = 0;

@@ -57,7 +57,7 @@ constexpr int32_t AimSteps = 30;
 // ---- TBoss4
 
 TBoss4::TBoss4() : TBoss(TBossEntry{}) {
-  Guard = 2;
+  Guard = GuardStop;
   ClawPart = MakePart(PatB + 14);
   TailPart = MakePart(PatB + 15);
   Mode = 0;
@@ -145,7 +145,7 @@ void TBoss4::Move() {
         Mode = 2;
         VY = -2;
         VX = 1;
-        Guard = 0;
+        Guard = GuardNone;
         RotorTime = Launch;
         Mirror = true;
         ShotY = Y;
@@ -291,7 +291,7 @@ TBProp::TBProp() : TEnemy(0, 0, 0, 0, false) {
   Spinning = false;
   AutoTurn = false;
   OutKill = false;
-  Guard = 1;
+  Guard = GuardPass;
   // Shown as the still propeller from its first frame (its step picks the picture from then on).
   StillPattern(*this, PatB + 16);
 }

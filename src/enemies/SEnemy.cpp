@@ -72,7 +72,7 @@ void TEnemy::Die() {
 }
 
 void TEnemy::CheckShot() {
-  if (Guard == 1) return;
+  if (Guard == GuardPass) return;
   // The hero's weapons in list order (the actor list keeps them apart, so a busy field does not
   // test every actor against every enemy).
   for (TTama* a : Moves->Shots) {
@@ -86,15 +86,15 @@ void TEnemy::CheckShot() {
       KilledBy = 1;
     }
     a->Life -= Damage;
-    if (Guard == 0) Life -= a->Damage;
-    if (Life > 0 && Guard == 0) {
+    if (Guard == GuardNone) Life -= a->Damage;
+    if (Life > 0 && Guard == GuardNone) {
       if (!BossMode)
         PlaySe(SeFtaki);
       else if (Tick4 == 0 || !prop)
         PlaySe(SeBossTaki);
     }
-    if (BossMode && Guard == 2) PlaySe(SeFtaki);
-    if (Guard == 0) Moves->Add(new TPon(a->X, a->Y));
+    if (BossMode && Guard == GuardStop) PlaySe(SeFtaki);
+    if (Guard == GuardNone) Moves->Add(new TPon(a->X, a->Y));
   }
 }
 
@@ -145,7 +145,7 @@ TETama::TETama(int32_t X, int32_t Y, int32_t VX, int32_t VY, int32_t AccelX, int
   OutKill = true;
   AnimPhase = -1;
   SetPat(PatE, false);
-  Guard = 1;
+  Guard = GuardPass;
 }
 
 void TETama::Move() {

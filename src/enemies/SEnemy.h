@@ -10,6 +10,13 @@
 
 #include "actors/SMove.h"
 
+// How an enemy takes the hero's shots and thrown propeller (its Guard; the dump shows the number).
+enum TGuard : int32_t {
+  GuardNone = 0,  // hit normally: it loses their Damage, and only it can be the propeller's target
+  GuardPass = 1,  // they pass through it untested
+  GuardStop = 2,  // they are stopped, but it takes no damage
+};
+
 class TEnemy : public TMove {
  public:
   // At (X, Y) with the given speed and map collision; pattern 0, not mirrored, two-frame
@@ -22,8 +29,7 @@ class TEnemy : public TMove {
   bool Touchable = true;     // touching it costs the hero a life
   bool RandomShot = false;   // fires aimed bullets at random once StageTime passes 3600
   bool AutoTurn = true;      // faces the direction of its horizontal speed
-  // 0: hit normally; 1: shots and propeller pass untested; 2: they are stopped without damage.
-  int32_t Guard = 0;
+  TGuard Guard = GuardNone;
 
   void Move() override;
   // Marks it dead and pays its points: half ScoreValue for a shot, Prop->Chain times ScoreValue
@@ -31,7 +37,7 @@ class TEnemy : public TMove {
   // second call (a dead enemy leaving the screen in the same step) pays nothing more.
   void Die() override;
   // Tests it against every shot and the propeller: both lose the other's Damage (the enemy only
-  // when Guard is 0), a hit sound, a spark.
+  // when Guard is GuardNone), a hit sound, a spark.
   virtual void CheckShot();
   // Costs the hero a life when Touchable and touching it.
   virtual void CheckJiki();
@@ -50,7 +56,7 @@ class TZEnemy : public TEnemy {
 
 // The enemy bullet. With all four speeds 0 it is aimed at the hero at about 7 pixels per step
 // (straight down at 7 when the aim point is its own position); otherwise it starts with the
-// given speed and adds the acceleration on every fourth step. It cannot be shot (Guard 1), dies
+// given speed and adds the acceleration on every fourth step. It cannot be shot (GuardPass), dies
 // at the first wall and leaves with the screen.
 class TETama : public TEnemy {
  public:

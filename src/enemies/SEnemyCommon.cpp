@@ -198,7 +198,7 @@ TTuru::TTuru(int32_t X, int32_t Y) : TEnemy(X, Y, 0, 4, false) {
   Timer = 0;
   OutKill = false;
   ScoreValue = 100;
-  Guard = 1;
+  Guard = GuardPass;
 }
 
 void TTuru::Move() {
@@ -221,7 +221,7 @@ TLTuru::TLTuru(int32_t X, int32_t Y) : TEnemy(X, Y, 0, 6, false) {
   Timer = 0;
   OutKill = false;
   ScoreValue = 100;
-  Guard = 1;
+  Guard = GuardPass;
 }
 
 void TLTuru::Move() {
@@ -247,7 +247,7 @@ TInsec::TInsec(int32_t X, int32_t Y) : TEnemy(X, Y, 0, 3, false) {
   Timer = 0;
   OutKill = false;
   ScoreValue = 100;
-  Guard = 2;
+  Guard = GuardStop;
 }
 
 void TInsec::Move() {
@@ -264,7 +264,7 @@ void TInsec::Move() {
     VX = Jiki->X > X ? 5 : -5;
     Animated(*this, PatE + 15);
     OutKill = true;
-    Guard = 0;
+    Guard = GuardNone;
   }
 }
 
@@ -334,7 +334,7 @@ void TCell::VisitFields(TFieldVisitor& v) const {
 TSeed::TSeed(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TEnemy(X, Y, VX, VY, true) {
   StillPattern(*this, PatB + 1);
   ScoreValue = 100;
-  Guard = 1;
+  Guard = GuardPass;
 }
 
 void TSeed::Move() {
@@ -352,7 +352,7 @@ TMFlower::TMFlower(int32_t X, int32_t Y) : TZEnemy(X, Y, 0, 0, false) {
   StillPattern(*this, PatCB + 15);
   Timer = 0;
   ScoreValue = 20;
-  Guard = 1;
+  Guard = GuardPass;
   PlaySe(SeToad);
 }
 
@@ -369,7 +369,7 @@ void TMFlower::Move() {
     // Once: it rises out of the ground, lands on it and can be shot from now on.
     Y -= 20;
     HitMap = true;
-    Guard = 0;
+    Guard = GuardNone;
   }
   if (Timer < 70) Timer += Random(2);
   if (Timer == 100) {
@@ -453,12 +453,12 @@ TDosei::TDosei(int32_t X, int32_t Y) : TZEnemy(X, Y, 0, 0, true) {
   StillPattern(*this, PatE + 28);
   AutoTurn = false;
   ScoreValue = 200;
-  Guard = 1;
+  Guard = GuardPass;
 }
 
 void TDosei::Move() {
   TZEnemy::Move();
-  if (Guard == 0) {
+  if (Guard == GuardNone) {
     // Open: chases the hero, twice as fast on an axis where it is more than 40 away.
     const int32_t dx = Jiki->X - X, dy = Jiki->Y - Y;
     VX = (dx < 0 ? -1 : 1) * (std::abs(dx) > 40 ? 2 : 1);
@@ -467,11 +467,11 @@ void TDosei::Move() {
   }
   if (std::abs(Jiki->Y - Y) < 50) {
     SetPat(PatE + 28, Mirror);
-    Guard = 2;
+    Guard = GuardStop;
     VX = 0;
     VY = 0;
   } else {
     SetPat(PatE + 29, Mirror);
-    Guard = 0;
+    Guard = GuardNone;
   }
 }

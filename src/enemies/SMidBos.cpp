@@ -116,7 +116,7 @@ void TCloud::VisitFields(TFieldVisitor& v) const {
 
 TRain::TRain(int32_t X, int32_t Y) : TEnemy(X, Y, 0, 8, true) {
   FixedPattern(*this, PatCB + 2);
-  Guard = 1;
+  Guard = GuardPass;
 }
 
 void TRain::Move() {
@@ -192,7 +192,7 @@ void TVStone::Move() {
 
 TFire::TFire(int32_t X, int32_t Y) : TEnemy(X, Y, 0, 0, false) {
   FixedPattern(*this, PatCB + 9);
-  Guard = 1;
+  Guard = GuardPass;
   Life = 50;
   OutKill = false;
 }

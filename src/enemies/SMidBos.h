@@ -153,7 +153,7 @@ class TKachung : public TMidBos {
   void PlacePieces(long double c);
 };
 
-// A piece of the walker's column. The head stops shots (Guard 2), the links let them pass.
+// A piece of the walker's column. The head stops shots (GuardStop), the links let them pass.
 class TKChain : public TEnemy {
  public:
   explicit TKChain(bool IsHead);

@@ -148,7 +148,7 @@ void TKachung::VisitFields(TFieldVisitor& v) const {
 
 TKChain::TKChain(bool IsHead) : TEnemy(0, 0, 0, 0, false), IsHead(IsHead) {
   OutKill = false;
-  Guard = IsHead ? 2 : 1;
+  Guard = IsHead ? GuardStop : GuardPass;
   Life = 1000;
   // Placed and given its frame by the walker; until then the head or a link picture.
   FixedPattern(*this, IsHead ? PatB + 5 : PatE + 20, false);
@@ -165,7 +165,7 @@ TChain::TChain(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TEnemy(X, Y, VX, 
   FixedPattern(*this, PatE + 20, Mirror);
   Spin = 0;
   OutKill = true;
-  Guard = 1;
+  Guard = GuardPass;
 }
 
 void TChain::Move() {
@@ -186,7 +186,7 @@ void TChain::VisitFields(TFieldVisitor& v) const {
 
 TMiniBos::TMiniBos(int32_t X, int32_t Y) : TEnemy(X, Y, 0, -12, false) {
   FixedPattern(*this, PatB + 5, false);
-  Guard = 2;
+  Guard = GuardStop;
   OutKill = false;
 }
 
@@ -222,13 +222,13 @@ TSwing::TSwing(int32_t X) : TMidBos(X, -48, 0, 0, false) {
   Moves->Add(Board);
   for (auto& link : Links) {
     link = new TEnemy(X, 0, 0, 0, false);
-    link->Guard = 1;
+    link->Guard = GuardPass;
     link->OutKill = false;
     FixedPattern(*link, PatE + 20, false);
     Moves->Add(link);
   }
   // The anchor sits above the world and is never in view.
-  Guard = 1;
+  Guard = GuardPass;
   AnimPhase = -1;
   AnimPat = -1;
   SetPat(-1, false);
@@ -319,7 +319,7 @@ TBoard::TBoard(TSwing* Swing) : TEnemy(Swing->X, 100, 0, 0, false), Swing(Swing)
   AnimPat = -1;
   SetPat(-1, false);  // invisible: the segments show the platform
   OutKill = false;
-  Guard = 2;
+  Guard = GuardStop;
   Life = 100;
   for (int32_t i = 0; i < 5; ++i) {
     const int32_t pat = i == 0 || i == 4 ? PatM4 + 2 : PatMap + 3;
@@ -401,7 +401,7 @@ TBoardE::TBoardE(TBoard* Board, int32_t P, bool Mirror)
     : TEnemy(Board->X, 100, 0, 0, false), Board(Board) {
   FixedPattern(*this, P, Mirror);
   OutKill = false;
-  Guard = 2;
+  Guard = GuardStop;
 }
 
 void TBoardE::Move() {

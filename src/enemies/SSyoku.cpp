@@ -18,7 +18,7 @@ TSyoku::TSyoku(int32_t X, int32_t Y, TSyoku* Child) : TEnemy(X, Y, 0, 0, false) 
   if (Child) Child->Parent = this;
   Angle = 0;
   Len = 16;
-  Guard = 2;
+  Guard = GuardStop;
   Life = 10000;
   OutKill = false;
   Turn = 0.1L;
@@ -32,7 +32,7 @@ TSyoku* CreateChain(int32_t X, int32_t Y, int32_t Count, bool ChainKill) {
     segment = new TSyoku(X, Y, segment);
     segment->Turn = 0.1L;
     segment->Life = 150;
-    segment->Guard = 1;
+    segment->Guard = GuardPass;
     segment->ChainKill = ChainKill;
     Moves->Add(segment);
   }
@@ -42,7 +42,7 @@ TSyoku* CreateChain(int32_t X, int32_t Y, int32_t Count, bool ChainKill) {
 void TSyoku::Move() {
   TEnemy::Move();
   if (Marked) {
-    Guard = 2;
+    Guard = GuardStop;
     Life -= 1;
     if (Tick4 == 0) {
       const int32_t dy = Random(5) - 2;
@@ -132,7 +132,7 @@ void TSyoku::Mark(int32_t life) {
   Marked = true;
   // Guarded at once: an owner that made it vulnerable in this step cannot have it hurt in the
   // next one before its own step guards it.
-  Guard = 2;
+  Guard = GuardStop;
   if (Parent && !Parent->Marked) Parent->Mark(life + 20);
   if (Child && !Child->Marked) Child->Mark(life + 20);
 }

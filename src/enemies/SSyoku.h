@@ -9,7 +9,7 @@
 class TSyoku : public TEnemy {
  public:
   // A segment at (X, Y) aiming at its own position; `Child` (or none) becomes its child and gets
-  // it as its parent. Guard 2, Life 10000, OutKill false.
+  // it as its parent. GuardStop, Life 10000, OutKill false.
   TSyoku(int32_t X, int32_t Y, TSyoku* Child);
 
   int32_t Len = 16;
@@ -46,6 +46,6 @@ class TSyoku : public TEnemy {
 };
 
 // Makes a chain of `Count` segments at (X, Y), tip first, each appended to the actor list with
-// Life 150, Guard 1 (shots pass) and the given ChainKill. Answers the root, or none when
+// Life 150, GuardPass (shots pass) and the given ChainKill. Answers the root, or none when
 // Count <= 0.
 TSyoku* CreateChain(int32_t X, int32_t Y, int32_t Count, bool ChainKill);

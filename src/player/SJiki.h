@@ -42,7 +42,7 @@ class TProp : public TTama {
   // Starts the ten-step flight back to the hero, unless one is already under way.
   void Recall();
   void Attach();
-  // Target := the nearest enemy with Guard 0 (earlier in the list on a tie), or none.
+  // Target := the nearest enemy with GuardNone (earlier in the list on a tie), or none.
   void FindTarget();
   const char* ClassName() const override { return "TProp"; }
   void VisitFields(TFieldVisitor& v) const override;

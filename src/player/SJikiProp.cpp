@@ -75,7 +75,7 @@ void TProp::FindTarget() {
   int32_t best = 1000000;
   for (const auto& item : Moves->Items) {
     const auto* enemy = dynamic_cast<const TEnemy*>(item.get());
-    if (!enemy || enemy->Guard != 0) continue;
+    if (!enemy || enemy->Guard != GuardNone) continue;
     const int32_t d = Distance(X, Y, *enemy);
     if (d < best) {
       best = d;
