@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "shell/Globals.h"
 
 TEST(Random, FollowsTheSeedRecurrenceAndScalesByTheHighWord) {
@@ -32,4 +34,16 @@ TEST(FloorArithmetic, RoundsTowardMinusInfinity) {
     EXPECT_EQ(FloorDiv(c.a, c.b), c.div) << c.a << " / " << c.b;
     EXPECT_EQ(FloorMod(c.a, c.b), c.mod) << c.a << " mod " << c.b;
   }
+}
+
+// A global that is left out of the registry survives ResetGlobals and is missing from the dump.
+TEST(GlobalsRegistry, ArmLostIsVisitedAndReset) {
+  ArmLost = true;
+  int seen = 0;
+  VisitGlobals([&seen](const char* name, auto value) {
+    if (std::string(name) == "ArmLost" && value) seen += 1;
+  });
+  EXPECT_EQ(seen, 1);
+  ResetGlobals();
+  EXPECT_FALSE(ArmLost);
 }

@@ -9,8 +9,6 @@
 #include "sound/SSound.h"
 #include "stage/SAppear.h"
 
-bool ArmLost = false;
-
 TBoss::TBoss(int32_t X, int32_t Y, int32_t VX, int32_t VY, bool HitMap)
     : TEnemy(X, Y, VX, VY, HitMap) {
   OutKill = false;

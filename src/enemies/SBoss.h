@@ -47,10 +47,6 @@ class TBoss : public TEnemy {
 // payouts).
 void BossScore(int32_t X, int32_t Y, int32_t VX, int32_t VY);
 
-// Set when the walking volcano has lost an arm; cleared when a walking volcano is made. Landed
-// fire balls hop while it is set.
-extern bool ArmLost;
-
 // ---- Stage 1: the carrier pours ink into a thundercloud.
 
 class TBCloud;

@@ -30,6 +30,8 @@ bool BossMode, SceneChange;
 int32_t EnemyCount, MidBosCount, ScorePopCount;
 bool EndingMode, EndingFlyOff;
 
+bool ArmLost;
+
 bool KbLeft, KbRight, KbUp, KbDown, KbJump, KbShot;
 bool JoyLeft, JoyRight, JoyUp, JoyDown, JoyJump, JoyShot;
 int32_t JoyMinX, JoyMaxX, JoyMinY, JoyMaxY;
@@ -81,6 +83,8 @@ void ResetGlobals() {
   ScorePopCount = 0;
   EndingMode = false;
   EndingFlyOff = false;
+
+  ArmLost = false;
 
   KbLeft = KbRight = KbUp = KbDown = KbJump = KbShot = false;
   JoyLeft = JoyRight = JoyUp = JoyDown = JoyJump = JoyShot = false;

@@ -50,6 +50,11 @@ extern bool BossMode, SceneChange;
 extern int32_t EnemyCount, MidBosCount, ScorePopCount;
 extern bool EndingMode, EndingFlyOff;
 
+// ---- Boss fights
+// Set when the walking volcano has lost an arm; cleared when a walking volcano is made. Landed
+// fire balls hop while it is set.
+extern bool ArmLost;
+
 // ---- Input
 extern bool KbLeft, KbRight, KbUp, KbDown, KbJump, KbShot;
 extern bool JoyLeft, JoyRight, JoyUp, JoyDown, JoyJump, JoyShot;
@@ -91,6 +96,7 @@ void VisitGlobals(Visitor&& visit) {
   RILO_VISIT(NextExtend); RILO_VISIT(BossMode); RILO_VISIT(SceneChange);
   RILO_VISIT(EnemyCount); RILO_VISIT(MidBosCount); RILO_VISIT(ScorePopCount);
   RILO_VISIT(EndingMode); RILO_VISIT(EndingFlyOff);
+  RILO_VISIT(ArmLost);
   RILO_VISIT(KbLeft); RILO_VISIT(KbRight); RILO_VISIT(KbUp); RILO_VISIT(KbDown);
   RILO_VISIT(KbJump); RILO_VISIT(KbShot);
   RILO_VISIT(JoyLeft); RILO_VISIT(JoyRight); RILO_VISIT(JoyUp); RILO_VISIT(JoyDown);
