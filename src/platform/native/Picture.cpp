@@ -4,32 +4,11 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "platform/common/Bitmap.h"
 
 namespace plat {
 
 namespace {
-
-// The largest sheet the loader takes, per side. A bitmap's header names its size before any
-// pixel is read, and a small (run-length encoded) file may claim a picture of gigabytes; such
-// a file is refused before it is decoded.
-constexpr int64_t MaxPictureSide = 4096;
-
-// Whether the bitmap header in `h` claims a size beyond the limit (a file too short to tell is
-// left to the decoder, which refuses it).
-bool ClaimsTooLarge(const std::vector<uint8_t>& h, int64_t& width, int64_t& height) {
-  if (h.size() < 26 || h[0] != 'B' || h[1] != 'M') return false;
-  auto u16 = [&h](int at) { return uint32_t{h[at]} | uint32_t{h[at + 1]} << 8; };
-  auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
-  if (u32(14) == 12) {  // the old core header: 16-bit sizes
-    width = u16(18);
-    height = u16(20);
-  } else {
-    width = static_cast<int32_t>(u32(18));
-    height = static_cast<int32_t>(u32(22));
-  }
-  return width < -MaxPictureSide || width > MaxPictureSide || height < -MaxPictureSide ||
-         height > MaxPictureSide;
-}
 
 // An SDL stream that collects what is written to it in a byte vector (the PNG encoder writes
 // through it, so that the file itself goes through the one writer).
@@ -72,13 +51,7 @@ int SinkClose(SDL_RWops* c) {
 bool LoadPicture(const std::string& name, Picture& picture, std::string& error) {
   std::vector<uint8_t> file;
   if (ReadFile(name, FileKind::Sheet, file, error) != ReadResult::Ok) return false;
-  int64_t width = 0, height = 0;
-  if (ClaimsTooLarge(file, width, height)) {
-    error = "Bitmap \"" + name + "\" is too large (" + std::to_string(width) + " x " +
-            std::to_string(height) + " pixels; at most " + std::to_string(MaxPictureSide) +
-            " per side)";
-    return false;
-  }
+  if (!CheckPictureSize(name, file, error)) return false;
   SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
   if (!loaded) {
     error = "Cannot read bitmap \"" + name + "\": " + SDL_GetError();
