@@ -48,7 +48,7 @@ class Boss3Test : public BossTest {
 
   // A carrier and its flower at (x, 116) in `mode`, facing the middle with Dir `dir`; the
   // carrier at (carrierX, 100).
-  TBFlower* Fight(uint8_t mode, int32_t x, int32_t carrierX, int32_t dir = 1) {
+  TBFlower* Fight(TBFlower::TMode mode, int32_t x, int32_t carrierX, int32_t dir = 1) {
     Carrier = new TBoss3();
     Moves->Add(Carrier);
     Carrier->X = carrierX;
@@ -145,7 +145,7 @@ TEST_F(Boss3Test, TheFlowerEntersSevenHundredBehindTheCarrierWhichTurnsBack) {
   EXPECT_EQ(flower->Y, 116);
   EXPECT_EQ(flower->Carrier, carrier);
   EXPECT_EQ(flower->Dir, 1);
-  EXPECT_EQ(flower->Mode, 0);
+  EXPECT_EQ(flower->Mode, TBFlower::WalkToMiddle);
   EXPECT_EQ(flower->Life, 300);
   EXPECT_TRUE(flower->IsBoss);
   EXPECT_FALSE(flower->AutoTurn);
@@ -159,7 +159,7 @@ TEST_F(Boss3Test, TheFlowerEntersSevenHundredBehindTheCarrierWhichTurnsBack) {
 }
 
 TEST_F(Boss3Test, ABouncingCarrierHopsOffTheGroundUntilFourHundredFromTheCentre) {
-  TBFlower* flower = Fight(4, 256, 256);
+  TBFlower* flower = Fight(TBFlower::Spit, 256, 256);
   (void)flower;
   Carrier->Bouncing = true;
   Carrier->VY = 0;
@@ -191,7 +191,7 @@ TEST_F(Boss3Test, WalkingToTheMiddleItIsGuardedAndStopsWithinFive) {
   };
   for (const Case c : {Case{1, 0}, Case{-1, 0}, Case{1, 1}, Case{-1, 1}}) {
     SCOPED_TRACE(c.dir * 10 + c.scroll);
-    TBFlower* flower = Fight(0, 256 - 40 * c.dir, 900, c.dir);
+    TBFlower* flower = Fight(TBFlower::WalkToMiddle, 256 - 40 * c.dir, 900, c.dir);
     flower->VX = 0;
     flower->Mirror = c.dir < 0;  // it turns to its walking side
     flower->Guard = GuardNone;
@@ -202,19 +202,19 @@ TEST_F(Boss3Test, WalkingToTheMiddleItIsGuardedAndStopsWithinFive) {
     EXPECT_EQ(flower->Mirror, c.dir > 0);
     EXPECT_EQ(flower->Pat, PatCB + 13);
     int steps = 0;
-    while (flower->Mode == 0 && steps < 100) {
+    while (flower->Mode == TBFlower::WalkToMiddle && steps < 100) {
       ScrollX += ScrollVX;
       flower->Move();
       steps += 1;
     }
-    EXPECT_EQ(flower->Mode, 1);
+    EXPECT_EQ(flower->Mode, TBFlower::Wait);
     EXPECT_LT(std::abs(flower->X - (ScrollX + 256)), 5);
     EndFight(flower);
   }
 }
 
 TEST_F(Boss3Test, WaitingInTheMiddleItRaisesItsVinesAndOpensForACarrierWithinAHundred) {
-  TBFlower* flower = Fight(1, 250, 256 + 100);
+  TBFlower* flower = Fight(TBFlower::Wait, 250, 256 + 100);
   flower->Move();  // 106 from the carrier
   EXPECT_EQ(flower->X, 256);
   EXPECT_EQ(flower->VX, 0);
@@ -225,12 +225,12 @@ TEST_F(Boss3Test, WaitingInTheMiddleItRaisesItsVinesAndOpensForACarrierWithinAHu
       EXPECT_EQ(seg->AimX, 256);
       EXPECT_EQ(seg->AimY, 116 - 200);
     }
-  EXPECT_EQ(flower->Mode, 1);
+  EXPECT_EQ(flower->Mode, TBFlower::Wait);
   flower->Move();  // exactly 100 away
-  EXPECT_EQ(flower->Mode, 1);
+  EXPECT_EQ(flower->Mode, TBFlower::Wait);
   Carrier->X = 256 + 99;
   flower->Move();
-  EXPECT_EQ(flower->Mode, 2);
+  EXPECT_EQ(flower->Mode, TBFlower::Grab);
   EXPECT_EQ(flower->ModeTime, 0);
   EXPECT_EQ(SeNext, SeOpen);
 }
@@ -239,11 +239,11 @@ TEST_F(Boss3Test, GrabbingItShakesTheCarrierForFiftyStepsPullsItInAndEatsIt) {
   // The shake drifts toward the flower's right: pulled in from the right it is eaten sooner.
   for (const auto& [dir, eatenAt] : {std::pair{1, 59}, std::pair{-1, 63}}) {
     SCOPED_TRACE(dir);
-    TBFlower* flower = Fight(2, 256, 256 + 44 * dir, dir);
+    TBFlower* flower = Fight(TBFlower::Grab, 256, 256 + 44 * dir, dir);
     Carrier->VX = -dir;
     std::vector<int32_t> held;
     int steps = 0;
-    while (flower->Mode == 2 && steps < 200) {
+    while (flower->Mode == TBFlower::Grab && steps < 200) {
       Carrier->Move();
       flower->Move();
       Tick();
@@ -251,7 +251,7 @@ TEST_F(Boss3Test, GrabbingItShakesTheCarrierForFiftyStepsPullsItInAndEatsIt) {
       if (flower->ModeTime <= 50) held.push_back(Carrier->X - flower->X);
     }
     EXPECT_EQ(flower->Pat, PatCB + 17);  // the mouth open
-    ASSERT_EQ(flower->Mode, 3);
+    ASSERT_EQ(flower->Mode, TBFlower::Chew);
     ASSERT_GE(held.size(), 50u);
     for (int32_t t = 1; t <= 50; ++t)
       EXPECT_EQ(held[static_cast<size_t>(t - 1)], 35 * dir - t / 10 + 2 * dir * (t % 4)) << t;
@@ -264,20 +264,20 @@ TEST_F(Boss3Test, GrabbingItShakesTheCarrierForFiftyStepsPullsItInAndEatsIt) {
 }
 
 TEST_F(Boss3Test, ChewingItHidesTheCarrierThenWalksOffTwoHundredThirtyWhileTheViewScrolls) {
-  TBFlower* flower = Fight(3, 256, 258);
+  TBFlower* flower = Fight(TBFlower::Chew, 256, 258);
   int steps = 0;
-  while (flower->Mode == 3 && steps < 300) {
+  while (flower->Mode == TBFlower::Chew && steps < 300) {
     Carrier->Move();
     flower->Move();
     steps += 1;
     EXPECT_EQ(ScrollVX, 1);
     EXPECT_EQ(Carrier->Y, 450);
     EXPECT_EQ(Carrier->VX, 0);
-    if (flower->Mode == 3 && flower->ModeTime < 50) {
+    if (flower->Mode == TBFlower::Chew && flower->ModeTime < 50) {
       EXPECT_EQ(flower->X, 258 + flower->ModeTime % 4);
     }
   }
-  ASSERT_EQ(flower->Mode, 4);
+  ASSERT_EQ(flower->Mode, TBFlower::Spit);
   EXPECT_EQ(flower->ModeTime, 0);
   EXPECT_GT(flower->X - 256, 230);
   EXPECT_LE(flower->X - 256, 234);
@@ -307,7 +307,7 @@ TEST_F(Boss3Test, FortyStepsIntoTheSpitTheCarrierIsThrownAimedOrBounced) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TBFlower* flower = Fight(4, c.x, c.carrierX, c.dir);
+    TBFlower* flower = Fight(TBFlower::Spit, c.x, c.carrierX, c.dir);
     flower->ModeTime = 39;
     flower->Guard = GuardStop;
     Carrier->Y = 450;
@@ -321,7 +321,7 @@ TEST_F(Boss3Test, FortyStepsIntoTheSpitTheCarrierIsThrownAimedOrBounced) {
     EXPECT_EQ(flower->Pat, PatCB + 19);
     EXPECT_EQ(flower->Mirror, c.dir < 0);
     EXPECT_EQ(SeNext, SeSpit);
-    EXPECT_EQ(flower->Mode, 4);
+    EXPECT_EQ(flower->Mode, TBFlower::Spit);
     EXPECT_EQ(Carrier->X, c.x - 32 * c.dir);
     EXPECT_EQ(Carrier->Y, 116);
     EXPECT_FALSE(Carrier->ShowCells);
@@ -335,7 +335,7 @@ TEST_F(Boss3Test, FortyStepsIntoTheSpitTheCarrierIsThrownAimedOrBounced) {
 TEST_F(Boss3Test, FromSeventyItWalksBackFacingTheHeroAndFansFiveCellsAtEighty) {
   for (const bool heroRight : {true, false}) {
     SCOPED_TRACE(heroRight);
-    TBFlower* flower = Fight(4, 486, 100);
+    TBFlower* flower = Fight(TBFlower::Spit, 486, 100);
     flower->ModeTime = 79;
     Jiki->X = heroRight ? 700 : 100;
     const size_t before = AllOf<TCell>().size();
@@ -352,7 +352,7 @@ TEST_F(Boss3Test, FromSeventyItWalksBackFacingTheHeroAndFansFiveCellsAtEighty) {
     // Past 230 on the other side it turns into the walk back.
     flower->X = 256 - 231;
     flower->Move();
-    EXPECT_EQ(flower->Mode, 5);
+    EXPECT_EQ(flower->Mode, TBFlower::WalkBack);
     EXPECT_EQ(flower->ModeTime, 0);
     EXPECT_EQ(flower->VX, 3);
     EndFight(flower);
@@ -360,7 +360,7 @@ TEST_F(Boss3Test, FromSeventyItWalksBackFacingTheHeroAndFansFiveCellsAtEighty) {
 }
 
 TEST_F(Boss3Test, WalkingBackItSpitsEveryFifteenStepsAndSendsTheCarrierInForTheNextBout) {
-  TBFlower* flower = Fight(5, 30, 3000);
+  TBFlower* flower = Fight(TBFlower::WalkBack, 30, 3000);
   Jiki->X = 600;
   ScrollVX = 1;
   const size_t before = AllOf<TCell>().size();
@@ -373,7 +373,7 @@ TEST_F(Boss3Test, WalkingBackItSpitsEveryFifteenStepsAndSendsTheCarrierInForTheN
   Carrier->VY = 3;
   flower->X = 256 + 231;
   flower->Move();
-  EXPECT_EQ(flower->Mode, 0);
+  EXPECT_EQ(flower->Mode, TBFlower::WalkToMiddle);
   EXPECT_EQ(flower->Dir, -1);
   EXPECT_EQ(Carrier->X, 256 - 300);
   EXPECT_EQ(Carrier->Y, 116 - 16);
@@ -387,7 +387,7 @@ TEST_F(Boss3Test, WalkingBackItSpitsEveryFifteenStepsAndSendsTheCarrierInForTheN
 }
 
 TEST_F(Boss3Test, BelowOneHundredItCollapsesForTwoHundredStepsAndLandsWithoutVinesOrCarrier) {
-  TBFlower* flower = Fight(5, 256, 3000);
+  TBFlower* flower = Fight(TBFlower::WalkBack, 256, 3000);
   flower->Move();  // grows its vines near the view's centre
   ASSERT_NE(flower->Vine1, nullptr);
   ASSERT_NE(flower->Vine2, nullptr);
@@ -400,17 +400,17 @@ TEST_F(Boss3Test, BelowOneHundredItCollapsesForTwoHundredStepsAndLandsWithoutVin
   ScrollVX = 1;
   const int32_t y = flower->Y;
   flower->Move();
-  EXPECT_EQ(flower->Mode, 6);
+  EXPECT_EQ(flower->Mode, TBFlower::Collapse);
   EXPECT_EQ(flower->Life, 400);
   EXPECT_EQ(flower->Guard, GuardStop);
   EXPECT_EQ(ScrollVX, 0);
   int steps = 1;
   const size_t sparks = AllOf<TPon>().size();
-  while (flower->Mode == 6 && steps < 400) {
+  while (flower->Mode == TBFlower::Collapse && steps < 400) {
     Tick();
     flower->Move();
     steps += 1;
-    if (flower->Mode == 6) {
+    if (flower->Mode == TBFlower::Collapse) {
       EXPECT_EQ(flower->VX, 0);
     }
   }
@@ -419,7 +419,7 @@ TEST_F(Boss3Test, BelowOneHundredItCollapsesForTwoHundredStepsAndLandsWithoutVin
   EXPECT_GE(flower->Y - y, 45);  // sinking a pixel every fourth step
   EXPECT_LE(flower->Y - y, 51);
   // Grounded from now on: vulnerable with 400, colliding with the map, never again vines.
-  ASSERT_EQ(flower->Mode, 7);
+  ASSERT_EQ(flower->Mode, TBFlower::Grounded);
   EXPECT_EQ(flower->Guard, GuardNone);
   EXPECT_EQ(flower->Life, 400);
   EXPECT_TRUE(flower->HitMap);
@@ -438,12 +438,12 @@ TEST_F(Boss3Test, BelowOneHundredItCollapsesForTwoHundredStepsAndLandsWithoutVin
   // Beaten below 100 again it does not collapse a second time.
   flower->Life = 50;
   flower->Move();
-  EXPECT_EQ(flower->Mode, 7);
+  EXPECT_EQ(flower->Mode, TBFlower::Grounded);
   EXPECT_EQ(flower->Life, 50);
 }
 
 TEST_F(Boss3Test, GroundedItCountsOnlyStepsOnTheGroundAndSpitsTenCellsPerHundredSixty) {
-  TBFlower* flower = Fight(7, 256, 3000);
+  TBFlower* flower = Fight(TBFlower::Grounded, 256, 3000);
   flower->HitMap = true;
   flower->NoVines = true;
   flower->Carrier = nullptr;
@@ -492,7 +492,7 @@ TEST_F(Boss3Test, GroundedItCountsOnlyStepsOnTheGroundAndSpitsTenCellsPerHundred
 }
 
 TEST_F(Boss3Test, ItsDeathPaysTenThousandInAnUpwardFanAndSchedulesStageFour) {
-  TBFlower* flower = Fight(7, 300, 3000);
+  TBFlower* flower = Fight(TBFlower::Grounded, 300, 3000);
   flower->Carrier = nullptr;
   Carrier->Flower = nullptr;
   flower->Life = 0;
@@ -517,7 +517,7 @@ TEST_F(Boss3Test, ItsDeathPaysTenThousandInAnUpwardFanAndSchedulesStageFour) {
 }
 
 TEST_F(Boss3Test, AfterTheLastLifeItsDeathPaysNothingAndSchedulesNothing) {
-  TBFlower* flower = Fight(7, 300, 3000);
+  TBFlower* flower = Fight(TBFlower::Grounded, 300, 3000);
   Rest = -1;
   Jiki->Invincible = 0;
   flower->Die();
@@ -562,9 +562,10 @@ TEST_F(Boss3Scenario, DrainingStageThreeBringsTheFlowerWhichEatsSpitsCollapsesAn
   ASSERT_EQ(AllOf<TBoss3>().size(), 1u);
   FormRilo->FormKeyUp('P');
   // A whole bout: the carrier brings the flower, which grabs, eats and spits it.
-  RunUntil([&] { return Flower() && Flower()->Mode == 2 && Flower()->ModeTime > 20; }, 1500);
+  RunUntil([&] { return Flower() && Flower()->Mode == TBFlower::Grab && Flower()->ModeTime > 20; },
+           1500);
   ASSERT_NE(Flower(), nullptr);
-  ASSERT_EQ(Flower()->Mode, 2);
+  ASSERT_EQ(Flower()->Mode, TBFlower::Grab);
   SaveShot(Game, "boss3-grab.png");
   // Cells ride up to 30 above the carrier's centre while it is shown.
   TBoss3* carrier = AllOf<TBoss3>().front();
@@ -572,8 +573,8 @@ TEST_F(Boss3Scenario, DrainingStageThreeBringsTheFlowerWhichEatsSpitsCollapsesAn
     EXPECT_LE(carrier->Y - cell->Y, 30);
     EXPECT_GE(carrier->Y - cell->Y, 0);
   }
-  RunUntil([&] { return Flower()->Mode == 4 && Flower()->ModeTime == 40; }, 1000);
-  ASSERT_EQ(Flower()->Mode, 4);
+  RunUntil([&] { return Flower()->Mode == TBFlower::Spit && Flower()->ModeTime == 40; }, 1000);
+  ASSERT_EQ(Flower()->Mode, TBFlower::Spit);
   EXPECT_EQ(Flower()->Guard, GuardNone);
   EXPECT_EQ(Flower()->Life, 300);
   // Spat beside the flower without its cells and thrown at the hero.
@@ -581,17 +582,19 @@ TEST_F(Boss3Scenario, DrainingStageThreeBringsTheFlowerWhichEatsSpitsCollapsesAn
   EXPECT_TRUE(carrier->VX != 0 || carrier->VY != 0);
   Run(5);
   SaveShot(Game, "boss3-spit.png");
-  RunUntil([&] { return Flower()->Mode == 4 && Flower()->ModeTime == 82; }, 100);
+  RunUntil([&] { return Flower()->Mode == TBFlower::Spit && Flower()->ModeTime == 82; }, 100);
   SaveShot(Game, "boss3-fan.png");
   // Drained while it spits: it collapses, lands and spits cells from the ground.
   FormRilo->FormKeyDown('P');
-  RunUntil([&] { return Flower()->Mode == 6; }, 500);
-  ASSERT_EQ(Flower()->Mode, 6);
+  RunUntil([&] { return Flower()->Mode == TBFlower::Collapse; }, 500);
+  ASSERT_EQ(Flower()->Mode, TBFlower::Collapse);
   Run(100);
   SaveShot(Game, "boss3-collapse.png");
-  RunUntil([&] { return !Flower() || (Flower()->Mode == 7 && Flower()->ModeTime > 20); }, 500);
+  RunUntil(
+      [&] { return !Flower() || (Flower()->Mode == TBFlower::Grounded && Flower()->ModeTime > 20); },
+      500);
   ASSERT_NE(Flower(), nullptr);
-  ASSERT_EQ(Flower()->Mode, 7);
+  ASSERT_EQ(Flower()->Mode, TBFlower::Grounded);
   EXPECT_TRUE(AllOf<TBoss3>().empty());
   SaveShot(Game, "boss3-grounded.png");
   RunUntil([&] { return Flower() == nullptr; }, 500);

@@ -56,7 +56,7 @@ class Boss4Test : public BossTest {
     boss->Y = y;
     boss->VX = 0;
     boss->VY = 0;
-    boss->Mode = 2;
+    boss->Mode = TBoss4::Fighting;
     boss->Guard = GuardNone;
     boss->Mirror = facingRight;
     boss->RotorTime = 0;
@@ -97,7 +97,7 @@ TEST_F(Boss4Test, ConstructionMakesTheClawTailAndPropellerBeforeTheBoss) {
   EXPECT_EQ(boss->VX, 8);
   EXPECT_EQ(boss->Guard, GuardStop);
   EXPECT_EQ(boss->Life, 700);
-  EXPECT_EQ(boss->Mode, 0);
+  EXPECT_EQ(boss->Mode, TBoss4::Entering);
   EXPECT_FALSE(boss->AutoTurn);
   EXPECT_FALSE(boss->OutKill);
   EXPECT_TRUE(boss->Touchable);
@@ -149,14 +149,14 @@ TEST_F(Boss4Test, TheFirstStepLaunchesThePropellerWithItsSound) {
 TEST_F(Boss4Test, EnteringItWaitsBeyondTheViewThenLandsOneHundredFortyFromTheLeftEdge) {
   TBoss4* boss = NewBoss();
   int steps = 0;
-  while (boss->Mode == 0 && steps < 500) {
+  while (boss->Mode == TBoss4::Entering && steps < 500) {
     Pass();
     steps += 1;
-    if (boss->Mode == 0) {
+    if (boss->Mode == TBoss4::Entering) {
       EXPECT_TRUE(boss->Mirror);  // facing its flight
     }
   }
-  ASSERT_EQ(boss->Mode, 1);
+  ASSERT_EQ(boss->Mode, TBoss4::Landing);
   EXPECT_GT(boss->X, ScrollX - 1 + 700);
   EXPECT_EQ(boss->VX, 0);
   EXPECT_EQ(boss->Y, 100);
@@ -176,12 +176,12 @@ TEST_F(Boss4Test, EnteringItWaitsBeyondTheViewThenLandsOneHundredFortyFromTheLef
   // it jumps.
   int walked = -1;
   steps = 0;
-  while (boss->Mode == 1 && steps < 2000) {
+  while (boss->Mode == TBoss4::Landing && steps < 2000) {
     Pass();
     steps += 1;
     if (walked < 0 && boss->VX == -1) walked = boss->X - ScrollX;
   }
-  ASSERT_EQ(boss->Mode, 2);
+  ASSERT_EQ(boss->Mode, TBoss4::Fighting);
   EXPECT_LT(walked, 256);
   EXPECT_LT(boss->X - (ScrollX - 1), 140);
   EXPECT_EQ(boss->Guard, GuardNone);
@@ -414,7 +414,7 @@ TEST_F(Boss4Test, BeatenToExactlyOneHundredItStopsButDiesOnlyBelow) {
     boss->Life = c.life;
     ScrollFollow = false;
     boss->Move();
-    EXPECT_EQ(boss->Mode == 3, c.mode3);
+    EXPECT_EQ(boss->Mode == TBoss4::Defeated, c.mode3);
     EXPECT_EQ(boss->Dying, c.dying);
     if (c.mode3) {
       EXPECT_EQ(ScrollVX, 0);
@@ -541,11 +541,11 @@ TEST_F(Boss4Scenario, DrainingStageFourBringsTheBossWhichFightsAndEndsInTheWreck
   ASSERT_NE(Boss(), nullptr);
   EXPECT_TRUE(BossMode);
   // Entering it is guarded: the drain cannot touch it.
-  RunUntil([&] { return Boss()->Mode == 1; }, 500);
+  RunUntil([&] { return Boss()->Mode == TBoss4::Landing; }, 500);
   EXPECT_EQ(Boss()->Life, 700);
   SaveShot(Game, "boss4-landing.png");
-  RunUntil([&] { return Boss()->Mode == 2; }, 2000);
-  ASSERT_EQ(Boss()->Mode, 2);
+  RunUntil([&] { return Boss()->Mode == TBoss4::Fighting; }, 2000);
+  ASSERT_EQ(Boss()->Mode, TBoss4::Fighting);
   // Fighting over the arena floor the map fader lays ahead of the view.
   RunUntil([&] { return Boss()->Y > 265; }, 500);
   SaveShot(Game, "boss4-floor.png");
@@ -553,8 +553,8 @@ TEST_F(Boss4Scenario, DrainingStageFourBringsTheBossWhichFightsAndEndsInTheWreck
   EXPECT_EQ(Spr->CellPat(floorColumn, 11), PatM4 + 3);
   RunUntil([&] { return Boss()->AltStance; }, 500);
   SaveShot(Game, "boss4-stomp.png");
-  RunUntil([&] { return Boss()->Mode == 3; }, 2000);
-  ASSERT_EQ(Boss()->Mode, 3);
+  RunUntil([&] { return Boss()->Mode == TBoss4::Defeated; }, 2000);
+  ASSERT_EQ(Boss()->Mode, TBoss4::Defeated);
   RunUntil([&] { return Boss()->Dying && Boss()->Life < 70; }, 500);
   SaveShot(Game, "boss4-dying.png");
   RunUntil([&] { return !AllOf<TDBoss>().empty(); }, 500);

@@ -232,10 +232,22 @@ class TBFlower : public TFlower {
  public:
   TBFlower(int32_t X, int32_t Y, TBoss3* Carrier);
 
+  // A bout runs from WalkToMiddle to WalkBack and then starts again; beaten, the flower
+  // collapses and fights on grounded. (The dump shows the number.)
+  enum TMode : uint8_t {
+    WalkToMiddle = 0,  // invulnerable, to the view's centre
+    Wait = 1,          // in the middle, vines raised, for the carrier to come near
+    Grab = 2,          // mouth open: the carrier shaken and pulled in
+    Chew = 3,          // chewing it, walking off to one side
+    Spit = 4,          // spits the carrier and, vulnerable, fans out cells
+    WalkBack = 5,      // walks to the other side, a cell every 15 steps
+    Collapse = 6,      // beaten: sinks in explosions for 200 steps
+    Grounded = 7,      // on the ground with 400, without vines or carrier, spitting cells
+  };
+
   TBoss3* Carrier;       // the carrier it eats and spits; none after the collapse
   int32_t Dir = 1;       // +1 or -1; flips with every eat-and-spit bout
-  // 0 walk to the middle, 1 wait, 2 grab, 3 chew, 4 spit, 5 walk back, 6 collapse, 7 grounded
-  uint8_t Mode = 0;
+  TMode Mode = WalkToMiddle;
   int32_t ModeTime = 0;  // steps in the current mode
 
   void Move() override;
@@ -251,6 +263,16 @@ class TBFlower : public TFlower {
   void SpitCell(long double a, int32_t v, int32_t s);
   // The collapse ends: vulnerable with 400, on the ground, without vines or carrier.
   void Ground();
+  // One step in each mode. `C` is the view's centre, `Dist` how far the carrier is (0 without
+  // one), both taken before anything moved in this step.
+  void WalkToMiddleStep(int32_t C);
+  void WaitStep(int32_t C, int64_t Dist);
+  void GrabStep(int32_t C, int64_t Dist);
+  void ChewStep(int32_t C);
+  void SpitStep(int32_t C, int64_t Dist);
+  void WalkBackStep(int32_t C);
+  void CollapseStep();
+  void GroundedStep();
 };
 
 // ---- Stage 4: the boss itself, with its propeller and two body parts.
@@ -267,7 +289,15 @@ class TBoss4 : public TBoss {
  public:
   TBoss4();
 
-  int32_t Mode = 0;           // 0 entering, 1 landing, 2 fighting, 3 dying
+  // Its modes, in order; the dump shows the number.
+  enum TMode : int32_t {
+    Entering = 0,  // flying in, guarded, to wait beyond the view's right edge
+    Landing = 1,   // the view passes it; it walks left and jumps, still guarded
+    Fighting = 2,  // vulnerable: floor, rising, hovering and descending
+    Defeated = 3,  // beaten down to Life 100: the dying sequence
+  };
+
+  TMode Mode = Entering;
   int32_t Hops = 4;           // a stomp comes when HopCount exceeds it; 4, later 2 ... 4
   int32_t HopCount = 0;       // steps counted on the ground toward the next stomp
   int32_t HoverTime = 0;      // steps left hovering at the top
@@ -290,6 +320,9 @@ class TBoss4 : public TBoss {
  private:
   // Forgets a part or the propeller that is no longer a live actor of the list.
   void ForgetLostParts();
+  // One step in each mode that acts; `s` is +1 facing right, else -1.
+  void EnterStep();
+  void LandStep();
   void Fight(int32_t s);
   void RotorStep();
   void PlaceParts();

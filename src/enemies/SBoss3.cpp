@@ -122,7 +122,7 @@ void TBCell::VisitFields(TFieldVisitor& v) const {
 
 TBFlower::TBFlower(int32_t X, int32_t Y, TBoss3* Carrier) : TFlower(X, Y), Carrier(Carrier) {
   Dir = 1;
-  Mode = 0;
+  Mode = WalkToMiddle;
   ScrollVX = 0;
   AutoTurn = false;
   Life = 300;
@@ -153,7 +153,7 @@ void TBFlower::Ground() {
     Carrier->Die();
   }
   Carrier = nullptr;
-  Mode = 7;
+  Mode = Grounded;
 }
 
 void TBFlower::Move() {
@@ -162,164 +162,177 @@ void TBFlower::Move() {
   // The view's centre and the distance to the carrier, before anything below moves.
   const int32_t C = ScrollX + 256;
   const int64_t Dist = Carrier ? Apart(X, Carrier->X) : 0;
-  if (Mode != 7 && Life < 100) {
+  if (Mode != Grounded && Life < 100) {
     // Beaten: it collapses, and comes back with 400.
     Life = 400;
-    Mode = 6;
+    Mode = Collapse;
     ModeTime = 0;
   }
-  int32_t s = Mirror ? 1 : -1;
   switch (Mode) {
-    case 0:  // walk to the middle, invulnerable
-      VY = 0;
-      Guard = GuardStop;
-      AnimPat = PatCB + 13;
-      SetPat(AnimPat, Mirror);
-      VX = Dir + ScrollVX;
-      Mirror = Dir > 0;
-      if (Apart(X, C) < 5) Mode = 1;
-      break;
-    case 1:  // wait in the middle, the vines raised
-      VX = 0;
-      X = C;
-      if (Vine1) Vine1->SetTarget(X, Y - 200, 100);
-      if (Vine2) Vine2->SetTarget(X, Y - 200, 100);
-      if (Dist < 100) {
-        Mode = 2;
-        ModeTime = 0;
-        PlaySe(SeOpen);
-      }
-      break;
-    case 2:  // grab: the mouth open, the carrier shaken for 50 steps and pulled in
-      VX = 0;
-      X = C;
-      SetPat(PatCB + 17, Mirror);
-      if (Dist < 45 && Carrier) {
-        ModeTime += 1;
-        if (ModeTime <= 50) {
-          Carrier->X = X + 35 * Dir - ModeTime / 10 + 2 * Dir * (ModeTime % 4);
-          if (Tick4 == 0) PlaySe(SeOpen);
-        } else {
-          Carrier->VX = -3 * Dir;
+    case WalkToMiddle: WalkToMiddleStep(C); break;
+    case Wait: WaitStep(C, Dist); break;
+    case Grab: GrabStep(C, Dist); break;
+    case Chew: ChewStep(C); break;
+    case Spit: SpitStep(C, Dist); break;
+    case WalkBack: WalkBackStep(C); break;
+    case Collapse: CollapseStep(); break;
+    case Grounded: GroundedStep(); break;
+  }
+}
+
+void TBFlower::WalkToMiddleStep(int32_t C) {
+  VY = 0;
+  Guard = GuardStop;
+  AnimPat = PatCB + 13;
+  SetPat(AnimPat, Mirror);
+  VX = Dir + ScrollVX;
+  Mirror = Dir > 0;
+  if (Apart(X, C) < 5) Mode = Wait;
+}
+
+void TBFlower::WaitStep(int32_t C, int64_t Dist) {
+  VX = 0;
+  X = C;
+  if (Vine1) Vine1->SetTarget(X, Y - 200, 100);
+  if (Vine2) Vine2->SetTarget(X, Y - 200, 100);
+  if (Dist < 100) {
+    Mode = Grab;
+    ModeTime = 0;
+    PlaySe(SeOpen);
+  }
+}
+
+void TBFlower::GrabStep(int32_t C, int64_t Dist) {
+  VX = 0;
+  X = C;
+  SetPat(PatCB + 17, Mirror);
+  if (Dist < 45 && Carrier) {
+    ModeTime += 1;
+    if (ModeTime <= 50) {
+      Carrier->X = X + 35 * Dir - ModeTime / 10 + 2 * Dir * (ModeTime % 4);
+      if (Tick4 == 0) PlaySe(SeOpen);
+    } else {
+      Carrier->VX = -3 * Dir;
+    }
+  }
+  if (Dist < 10) {
+    Mode = Chew;
+    ModeTime = 0;
+    PlaySe(SeEat);
+  }
+}
+
+void TBFlower::ChewStep(int32_t C) {
+  // The view scrolls on meanwhile.
+  ScrollVX = 1;
+  SetPat(PatCB + 18, Mirror);
+  if (Carrier) {
+    Carrier->VX = 0;
+    Carrier->Y = 450;  // hidden below the view
+  }
+  ModeTime += 1;
+  if (ModeTime < 50 && Carrier) X = Carrier->X + ModeTime % 4;
+  VX = 3 * Dir + ScrollVX;
+  if (Apart(X, C) > Side) {
+    Mode = Spit;
+    ModeTime = 0;
+  }
+}
+
+void TBFlower::SpitStep(int32_t C, int64_t Dist) {
+  ModeTime += 1;
+  if (ModeTime < 70) {
+    VX = ScrollVX;
+    Mirror = Dir < 0;
+  }
+  if (ModeTime == 40) {
+    SetPat(PatCB + 19, Mirror);
+    PlaySe(SeSpit);
+    Guard = GuardNone;
+    if (Carrier) {
+      Carrier->X = X - 32 * Dir;
+      Carrier->Y = Y;
+      Carrier->ShowCells = false;
+      if (Dir > 0) {
+        if (Distance(X, Y, *Jiki) > 16) {
+          // Thrown at the hero: Dist div 8 steps to cover the way (at least one).
+          int64_t k = Dist / 8;
+          if (k == 0) k = 1;
+          Carrier->VX = static_cast<int32_t>((int64_t{Jiki->X} - X) / k);
+          Carrier->VY = static_cast<int32_t>((int64_t{Jiki->Y} - Y) / k);
         }
-      }
-      if (Dist < 10) {
-        Mode = 3;
-        ModeTime = 0;
-        PlaySe(SeEat);
-      }
-      break;
-    case 3:  // chew, then walk off to one side while the view scrolls on
-      ScrollVX = 1;
-      SetPat(PatCB + 18, Mirror);
-      if (Carrier) {
-        Carrier->VX = 0;
-        Carrier->Y = 450;  // hidden below the view
-      }
-      ModeTime += 1;
-      if (ModeTime < 50 && Carrier) X = Carrier->X + ModeTime % 4;
-      VX = 3 * Dir + ScrollVX;
-      if (Apart(X, C) > Side) {
-        Mode = 4;
-        ModeTime = 0;
-      }
-      break;
-    case 4:  // spit the carrier, then fan out cells walking back
-      ModeTime += 1;
-      if (ModeTime < 70) {
-        VX = ScrollVX;
-        Mirror = Dir < 0;
-      }
-      if (ModeTime == 40) {
-        SetPat(PatCB + 19, Mirror);
-        PlaySe(SeSpit);
-        Guard = GuardNone;
-        if (Carrier) {
-          Carrier->X = X - 32 * Dir;
-          Carrier->Y = Y;
-          Carrier->ShowCells = false;
-          if (Dir > 0) {
-            if (Distance(X, Y, *Jiki) > 16) {
-              // Thrown at the hero: Dist div 8 steps to cover the way (at least one).
-              int64_t k = Dist / 8;
-              if (k == 0) k = 1;
-              Carrier->VX = static_cast<int32_t>((int64_t{Jiki->X} - X) / k);
-              Carrier->VY = static_cast<int32_t>((int64_t{Jiki->Y} - Y) / k);
-            }
-          } else {
-            Carrier->VX = -4 * Dir + ScrollVX;
-            Carrier->Bouncing = true;
-          }
-        }
-      }
-      if (ModeTime >= 70) {
-        VX = -3 * Dir + ScrollVX;
-        Mirror = Jiki->X > X;
-        s = Mirror ? 1 : -1;
-        if (ModeTime == 80)
-          for (int32_t i = 0; i < 5; ++i) SpitCell(1.1L + 0.5L * i, 7, s);
-      }
-      if ((int64_t{X} - (int64_t{C} - Side * Dir)) * Dir < 0) {
-        Mode = 5;
-        VX = -VX;
-        ModeTime = 0;
-      }
-      break;
-    case 5:  // walk back to the other side, a cell every 15 steps
-      ModeTime += 1;
-      VX = 3 * Dir + ScrollVX;
-      Mirror = Jiki->X > X;
-      s = Mirror ? 1 : -1;
-      if (ModeTime % 15 == 0) SpitCell(1.05L + 0.01L * ModeTime, 6, s);
-      if ((int64_t{X} - (int64_t{C} + Side * Dir)) * Dir > 0) {
-        // The next bout: the carrier flies in again from the far side, cells shown.
-        if (Carrier) {
-          Carrier->X = C - 300 * Dir;
-          Carrier->Y = Y - 16;
-          Carrier->VY = 0;
-          Carrier->VX = ScrollVX + Dir;
-          Carrier->Bouncing = false;
-          Carrier->ShowCells = true;
-        }
-        Dir = -Dir;
-        Mode = 0;
-      }
-      break;
-    case 6:  // collapse: sinking in explosions, the view standing still
-      Guard = GuardStop;
-      ModeTime += 1;
-      if (ModeTime < 200) {
-        VX = 0;
-        VY = Tick4 / 3;
-        ScrollVX = 0;
-        const int32_t dy = Random(50) - 25;
-        const int32_t dx = Random(100) - 50;
-        Moves->Add(new TPon(X + dx, Y + dy));
-        if (Tick4 == 0) PlaySe(SeBom);
       } else {
-        Ground();
+        Carrier->VX = -4 * Dir + ScrollVX;
+        Carrier->Bouncing = true;
       }
+    }
+  }
+  if (ModeTime >= 70) {
+    VX = -3 * Dir + ScrollVX;
+    Mirror = Jiki->X > X;
+    const int32_t s = Mirror ? 1 : -1;
+    if (ModeTime == 80)
+      for (int32_t i = 0; i < 5; ++i) SpitCell(1.1L + 0.5L * i, 7, s);
+  }
+  if ((int64_t{X} - (int64_t{C} - Side * Dir)) * Dir < 0) {
+    Mode = WalkBack;
+    VX = -VX;
+    ModeTime = 0;
+  }
+}
+
+void TBFlower::WalkBackStep(int32_t C) {
+  ModeTime += 1;
+  VX = 3 * Dir + ScrollVX;
+  Mirror = Jiki->X > X;
+  const int32_t s = Mirror ? 1 : -1;
+  if (ModeTime % 15 == 0) SpitCell(1.05L + 0.01L * ModeTime, 6, s);
+  if ((int64_t{X} - (int64_t{C} + Side * Dir)) * Dir > 0) {
+    // The next bout: the carrier flies in again from the far side, cells shown.
+    if (Carrier) {
+      Carrier->X = C - 300 * Dir;
+      Carrier->Y = Y - 16;
+      Carrier->VY = 0;
+      Carrier->VX = ScrollVX + Dir;
+      Carrier->Bouncing = false;
+      Carrier->ShowCells = true;
+    }
+    Dir = -Dir;
+    Mode = WalkToMiddle;
+  }
+}
+
+void TBFlower::CollapseStep() {
+  // Sinking in explosions, the view standing still.
+  Guard = GuardStop;
+  ModeTime += 1;
+  if (ModeTime < 200) {
+    VX = 0;
+    VY = Tick4 / 3;
+    ScrollVX = 0;
+    const int32_t dy = Random(50) - 25;
+    const int32_t dx = Random(100) - 50;
+    Moves->Add(new TPon(X + dx, Y + dy));
+    if (Tick4 == 0) PlaySe(SeBom);
+  } else {
+    Ground();
+  }
+}
+
+void TBFlower::GroundedStep() {
+  // A pattern of cells over every 160 steps on the ground; it does not turn toward the hero.
+  VX = 0;
+  if (VY < 5) VY += 1;
+  if (!HitY) return;
+  ModeTime += 1;
+  if (ModeTime >= 160) ModeTime -= 160;
+  if (ModeTime % 10 != 0) return;
+  switch (ModeTime / 10) {
+    case 0: case 1: case 2: case 4: case 5: case 6: case 8: case 9: case 10: case 12:
+      SpitCell(0.95L + 0.01L * ModeTime, 6, Mirror ? 1 : -1);
       break;
-    case 7:  // grounded: a cell pattern over every 160 steps on the ground
-      VX = 0;
-      if (VY < 5) VY += 1;
-      s = Mirror ? 1 : -1;
-      if (HitY) {
-        ModeTime += 1;
-        if (ModeTime >= 160) ModeTime -= 160;
-        if (ModeTime % 10 == 0) {
-          switch (ModeTime / 10) {
-            case 0: case 1: case 2: case 4: case 5: case 6: case 8: case 9: case 10: case 12:
-              SpitCell(0.95L + 0.01L * ModeTime, 6, s);
-              break;
-            case 14:
-              Mirror = !Mirror;
-              break;
-            default:
-              break;
-          }
-        }
-      }
+    case 14:
+      Mirror = !Mirror;
       break;
     default:
       break;

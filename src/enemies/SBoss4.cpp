@@ -60,7 +60,7 @@ TBoss4::TBoss4() : TBoss(TBossEntry{}) {
   Guard = GuardStop;
   ClawPart = MakePart(PatB + 14);
   TailPart = MakePart(PatB + 15);
-  Mode = 0;
+  Mode = Entering;
   Life = 700;
   ScrollVX = 1;
   AutoTurn = false;
@@ -92,7 +92,7 @@ void TBoss4::Move() {
     // Beaten down to 100: it stops where it is; below 100 the dying sequence runs.
     ScrollFollow = false;
     ScrollVX = 0;
-    Mode = 3;
+    Mode = Defeated;
     VX = 0;
     VY = 0;
   }
@@ -124,41 +124,42 @@ void TBoss4::Move() {
     Rotor = nullptr;
   }
   switch (Mode) {
-    case 0:
-      // Flying in at 8, past the scrolling view; it waits 188 beyond the view's right edge.
-      Mirror = true;
-      if (X > ScrollX + 700) {
-        RotorTime = Recall;
-        VX = 0;
-        Y = 100;
-        PlayMusic("boss.vbm");
-        StartMusic();
-        Mode = 1;
-        Mirror = false;
-      }
-      break;
-    case 1:
-      if (Rotor) Rotor->Spinning = true;
-      if (X < ScrollX + 256) VX = -1;
-      if (X < ScrollX + 140) {
-        // The first jump: vulnerable from now on, with the propeller launched.
-        Mode = 2;
-        VY = -2;
-        VX = 1;
-        Guard = GuardNone;
-        RotorTime = Launch;
-        Mirror = true;
-        ShotY = Y;
-      }
-      break;
-    case 2:
-      Fight(s);
-      break;
-    default:
-      break;
+    case Entering: EnterStep(); break;
+    case Landing: LandStep(); break;
+    case Fighting: Fight(s); break;
+    case Defeated: break;
   }
   if (Rotor) RotorStep();
   PlaceParts();
+}
+
+void TBoss4::EnterStep() {
+  // Flying in at 8, past the scrolling view; it waits 188 beyond the view's right edge.
+  Mirror = true;
+  if (X > ScrollX + 700) {
+    RotorTime = Recall;
+    VX = 0;
+    Y = 100;
+    PlayMusic("boss.vbm");
+    StartMusic();
+    Mode = Landing;
+    Mirror = false;
+  }
+}
+
+void TBoss4::LandStep() {
+  if (Rotor) Rotor->Spinning = true;
+  if (X < ScrollX + 256) VX = -1;
+  if (X < ScrollX + 140) {
+    // The first jump: vulnerable from now on, with the propeller launched.
+    Mode = Fighting;
+    VY = -2;
+    VX = 1;
+    Guard = GuardNone;
+    RotorTime = Launch;
+    Mirror = true;
+    ShotY = Y;
+  }
 }
 
 void TBoss4::Fight(int32_t s) {
@@ -240,7 +241,7 @@ void TBoss4::RotorStep() {
       RotorY = Jiki->Y;
     }
     RotorX += ScrollVX;
-    if (Mode > 0) {
+    if (Mode != Entering) {
       Rotor->VX = Toward(Rotor->X, RotorX);
       Rotor->VY = Toward(Rotor->Y, RotorY);
     }
