@@ -1,11 +1,17 @@
 // The SDL wave-out device, on SDL's disk audio driver: it writes what the device plays to a file.
+// The streamer on it in real time plays what it plays on the headless device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/SdlWaveOut.h"
+#include "sound/SVombrel.h"
 #include "support/SoundSupport.h"
 
 using namespace soundtest;
@@ -80,30 +86,82 @@ TEST_F(SdlDevice, VolumeScalesAroundTheCentre) {
   }
 }
 
-TEST_F(SdlDevice, ALostDeviceKeepsCountingAndComesBackWithTheSameRing) {
+TEST_F(SdlDevice, TakesChunksOfAQuarterOfTheRingOrLess) {
+  struct Case { uint32_t length, chunk; };
+  const Case cases[] = {{1, 128},    {503, 128},  {1023, 128},  {1024, 256}, {2047, 256},
+                        {3000, 512}, {4096, 1024}, {8191, 1024}, {8192, 2048}, {29999, 2048}};
+  for (const Case& c : cases) EXPECT_EQ(plat::WaveChunk(c.length), c.chunk) << c.length;
+  // The callback takes the chunk of the ring prepared: the count moves in whole chunks.
+  for (const uint32_t length : {1000u, 3000u, 8192u}) {
+    std::vector<uint8_t> big(length, 128);
+    plat::SdlWaveOut wave;
+    ASSERT_EQ(wave.Open(), 0u);
+    ASSERT_EQ(wave.Prepare(big.data(), length, plat::LoopForever), 0u);
+    ASSERT_EQ(wave.Write(), 0u);
+    EXPECT_EQ(wave.Chunk(), plat::WaveChunk(length));
+    ASSERT_TRUE(WaitPlayed(wave, 5 * wave.Chunk()));
+    for (int i = 0; i < 20; ++i) {
+      uint32_t played = 0;
+      wave.GetPosition(played);
+      ASSERT_EQ(played % wave.Chunk(), 0u) << length;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    wave.Close();
+  }
+}
+
+TEST_F(SdlDevice, ALostDeviceIsReopenedAtOnceOrRetriedEverySecondAndKeepsCounting) {
   plat::SdlWaveOut wave;
   ASSERT_EQ(wave.Open(), 0u);
-  wave.Prepare(ring, 1000, 1000000);
+  wave.Prepare(ring, 1000, plat::LoopForever);
   wave.Write();
   ASSERT_TRUE(WaitPlayed(wave, 2000));
   wave.OnAudioDeviceEvent(false, wave.DeviceId() + 1000);  // another device: nothing happens
   EXPECT_FALSE(wave.IsLost());
   wave.OnAudioDeviceEvent(false, wave.DeviceId(), true);   // a capture device: nothing either
   EXPECT_FALSE(wave.IsLost());
+  // Another default device is there: play goes on on it at once.
+  uint32_t before = 0, after = 0;
+  wave.GetPosition(before);
+  wave.OnAudioDeviceEvent(false, wave.DeviceId());
+  EXPECT_FALSE(wave.IsLost());
+  EXPECT_NE(wave.DeviceId(), 0u);
+  EXPECT_TRUE(WaitPlayed(wave, before + 5000));
+
+  // No device can be opened (the disk driver's file cannot be made): the count follows the
+  // clock, 22.05 samples a millisecond, while nothing plays.
+  const std::string file = dir.File("out.raw");
+  setenv("SDL_DISKAUDIOFILE", dir.File("missing/out.raw").c_str(), 1);
   wave.OnAudioDeviceEvent(false, wave.DeviceId());
   EXPECT_TRUE(wave.IsLost());
-  uint32_t before = 0, after = 0;
   wave.GetPosition(before);
   const auto t0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   wave.GetPosition(after);
-  // The count follows the clock while no device plays: 22.05 samples a millisecond.
   EXPECT_NEAR(after - before, ms * 22.05, 3 * 22.05);
+  EXPECT_TRUE(wave.IsLost());
+  // A device to be had again: the polls try it about once a second, without any event.
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  wave.GetPosition(after);
+  const bool tooSoon = !wave.IsLost();
+  for (int i = 0; i < 300 && wave.IsLost(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    wave.GetPosition(after);
+  }
+  const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_FALSE(wave.IsLost());
+  if (waited < 900) {
+    EXPECT_FALSE(tooSoon) << "reopened before a second had passed";
+  }
+  EXPECT_TRUE(WaitPlayed(wave, after + 5000));
+  // An output device that arrives is tried at once.
+  setenv("SDL_DISKAUDIOFILE", dir.File("missing/out.raw").c_str(), 1);
+  wave.OnAudioDeviceEvent(false, wave.DeviceId());
+  EXPECT_TRUE(wave.IsLost());
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   wave.OnAudioDeviceEvent(true);
   EXPECT_FALSE(wave.IsLost());
-  EXPECT_NE(wave.DeviceId(), 0u);
-  EXPECT_TRUE(WaitPlayed(wave, after + 5000));
   wave.Close();
 }
 
@@ -114,4 +172,97 @@ TEST(SdlDeviceMissing, NoDriverGivesTheNoDriverCode) {
   uint32_t played = 7;
   EXPECT_EQ(wave.GetPosition(played), plat::mm::MMSYSERR_INVALHANDLE);
   EXPECT_EQ(played, 0u);
+}
+
+namespace {
+
+// A headless host whose wave device is the SDL one.
+class SdlSoundHost : public plat::HeadlessPlatform {
+ public:
+  SdlSoundHost() { plat::Install(this); }
+  ~SdlSoundHost() override { plat::Install(nullptr); }
+  plat::WaveOut& Wave() override { return Device; }
+  plat::SdlWaveOut Device;
+};
+
+// The game's stage song and, every 30 frames, its shot effect, rendered once per 17 ms frame
+// for `seconds`: in real time on the SDL device, or on the virtual clock of the headless one.
+// Answers what the headless device played and counts the effects started in `effects`.
+Bytes PlayFrames(plat::HeadlessPlatform& host, bool realTime, bool song, size_t* effects, double seconds) {
+  TVombrel vb;
+  TWavLoader* shot = vb.LoadEffect("shot.wav");
+  if (song) vb.LoadMusic("Stage1.vbm");
+  vb.StartSong();
+  vb.Render();
+  const auto start = std::chrono::steady_clock::now();
+  const int frames = static_cast<int>(seconds * 1000 / 17);
+  for (int f = 1; f <= frames; ++f) {
+    if (realTime)
+      std::this_thread::sleep_until(start + std::chrono::milliseconds(17 * f));
+    else
+      host.Advance(17);
+    if (effects && f % 30 == 0 && f + 30 < frames) {
+      vb.PlayEffect(shot, 128);
+      *effects += 1;
+    }
+    vb.Render();
+  }
+  vb.SetActive(false);
+  return host.WaveDevice.Recorded();
+}
+
+// From the first sample that is not silence on.
+Bytes FromFirstSound(const Bytes& b) {
+  const auto first = std::find_if(b.begin(), b.end(), [](uint8_t x) { return x != 128; });
+  return Bytes(first, b.end());
+}
+
+size_t CountWhole(const Bytes& played, const Bytes& effect) {
+  size_t n = 0;
+  for (size_t i = 0; i + effect.size() <= played.size(); ++i)
+    if (std::memcmp(&played[i], effect.data(), effect.size()) == 0) {
+      ++n;
+      i += effect.size() - 1;
+    }
+  return n;
+}
+
+}  // namespace
+
+TEST(SdlStreamer, InRealTimeTheDevicePlaysWhatTheHeadlessDevicePlays) {
+  ScratchDir dir;
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", dir.File("out.raw").c_str(), 1);
+  unsetenv("SDL_DISKAUDIODELAY");  // real time
+  // The song: the same samples in the same order (the device plays them a chunk at a time
+  // from its own clock, the frames come when the sleeps end).
+  Bytes reference;
+  {
+    plat::HeadlessPlatform host;
+    plat::Install(&host);
+    host.WaveDevice.SetRecording(true);
+    reference = FromFirstSound(PlayFrames(host, false, true, nullptr, 3));
+    plat::Install(nullptr);
+  }
+  {
+    SdlSoundHost host;
+    PlayFrames(host, true, true, nullptr, 3);
+  }
+  const Bytes real = FromFirstSound(ReadFile(dir.File("out.raw")));
+  const size_t common = std::min(real.size(), reference.size());
+  ASSERT_GT(common, 22050u * 2);
+  size_t equal = 0;
+  for (size_t i = 0; i < common; ++i) equal += real[i] == reference[i];
+  EXPECT_EQ(equal, common);
+
+  // The effect over silence: every one whole.
+  size_t started = 0;
+  {
+    SdlSoundHost host;
+    PlayFrames(host, true, false, &started, 3);
+  }
+  const TWavLoader shot("shot.wav");
+  const Bytes effect(shot.Data, shot.Data + shot.Count);
+  EXPECT_GT(started, 2u);
+  EXPECT_EQ(CountWhole(ReadFile(dir.File("out.raw")), effect), started);
 }

@@ -1,7 +1,9 @@
 // The wave output streamer and the virtual wave device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessWaveOut.h"
@@ -26,7 +28,7 @@ TEST(Streamer, BufferLengthTakesOnly256To29999AndOnlyAtTheNextOpen) {
   gen.Open();
   EXPECT_EQ(gen.BufferLength, 3000);
   EXPECT_EQ(host.Scripted.Length, 3000u);
-  EXPECT_EQ(host.Scripted.Loops, 163840u);
+  EXPECT_EQ(host.Scripted.Loops, plat::LoopForever);  // it plays for as long as the game runs
   EXPECT_EQ(gen.Header.Flags, TWaveHeader::BeginLoop | TWaveHeader::EndLoop);
   gen.SetBufferLength(4000);
   gen.Open();  // already open: nothing happens
@@ -35,6 +37,16 @@ TEST(Streamer, BufferLengthTakesOnly256To29999AndOnlyAtTheNextOpen) {
   gen.Close();
   gen.Open();
   EXPECT_EQ(gen.BufferLength, 4000);
+  // A ring shorter than two frames' samples plus a device chunk is raised to that length.
+  EXPECT_EQ(MinRingLength, 2 * 375 + 128);
+  for (const int32_t n : {256, 877, 878, 879}) {
+    gen.Close();
+    gen.SetBufferLength(n);
+    gen.Open();
+    EXPECT_EQ(gen.NewBufferLength, n);
+    EXPECT_EQ(gen.BufferLength, std::max(n, MinRingLength)) << n;
+    EXPECT_EQ(host.Scripted.Length, static_cast<uint32_t>(gen.BufferLength)) << n;
+  }
 }
 
 TEST(Streamer, OpenStartsFromSilenceAndTheFirstRenderWritesOneSample) {
@@ -57,10 +69,9 @@ TEST(Streamer, OpenStartsFromSilenceAndTheFirstRenderWritesOneSample) {
   EXPECT_EQ(env.Buffer[499], 128);
   EXPECT_EQ(env.WriteEnd, 500);
 
-  // The next render fills exactly what the device played since; an unchanged position means a
-  // whole lap went by.
+  // The next render fills exactly what the device played since.
   std::memset(env.Buffer, 7, 3000);
-  host.Scripted.Bytes = 3000 + 700;  // wraps the ring: position 700
+  host.Scripted.Bytes = 700;
   env.Render();
   written = 0;
   for (int i = 0; i < 3000; ++i) written += env.Buffer[i] != 7;
@@ -68,11 +79,65 @@ TEST(Streamer, OpenStartsFromSilenceAndTheFirstRenderWritesOneSample) {
   EXPECT_EQ(env.Buffer[500], 128);
   EXPECT_EQ(env.Buffer[699], 128);
   EXPECT_EQ(env.Buffer[700], 7);
+}
+
+// A device that takes its samples in chunks is often found where it was at the last render;
+// a whole lap later it is at the same place too. The played count tells the two apart.
+TEST(Streamer, AnUnmovedDeviceGetsNothingAndALapOrMoreGetsOneLapFromThePlayPosition) {
+  ScriptedHost host;
+  TEnveloper env;
+  env.SetBufferLength(3000);
+  env.Start();
+  host.Scripted.Bytes = 500;
+  env.Render();  // the first render: one sample
   std::memset(env.Buffer, 7, 3000);
   const int polls = host.Scripted.Polls;
   env.Render();
-  for (int i = 0; i < 3000; ++i) ASSERT_EQ(env.Buffer[i], 128) << i;
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(env.Buffer[i], 7) << i;
   EXPECT_EQ(host.Scripted.Polls, polls + 1);  // one device call per render
+  EXPECT_EQ(env.WriteEnd, 500);
+
+  host.Scripted.Bytes += 3000;  // exactly one lap: the same ring position
+  env.Render();
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(env.Buffer[i], 128) << i;
+  EXPECT_EQ(env.WriteEnd, 500);
+
+  // More than a lap: one lap, in order from the play position on, so that it plays in order.
+  // An effect started now shows the order: it is mixed by the render from its first sample.
+  Bytes ramp(3000);
+  for (int i = 0; i < 3000; ++i) ramp[i] = static_cast<uint8_t>(129 + i % 120);
+  host.Scripted.Bytes += 4200;  // position 1700
+  env.MixEffect(ramp.data(), 128, 3000);
+  std::memset(env.Buffer, 7, 3000);
+  env.Render();
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(env.Buffer[(1700 + i) % 3000], ramp[i]) << i;
+  EXPECT_EQ(env.WriteEnd, 1700);
+  EXPECT_EQ(env.EffectLeft, 0);
+}
+
+TEST(Streamer, ThePlayedCountWrapsAt32BitsWithoutMovingThePosition) {
+  ScriptedHost host;
+  TEnveloper env;
+  env.SetBufferLength(3000);
+  env.Start();
+  env.Render();
+  host.Scripted.Bytes = 0xFFFFFFFFu - 1000;  // over a lap since: one lap, now at this position
+  env.Render();
+  int32_t pos = static_cast<int32_t>((0xFFFFFFFFu - 1000) % 3000);
+  EXPECT_EQ(env.PlayPos, pos);
+  for (int frame = 0; frame < 6; ++frame) {  // 375 samples a frame, across the wrap to 0
+    host.Scripted.Bytes += 375;
+    std::memset(env.Buffer, 7, 3000);
+    env.Render();
+    pos = (pos + 375) % 3000;
+    ASSERT_EQ(env.PlayPos, pos) << frame;
+    int written = 0;
+    for (int i = 0; i < 3000; ++i) written += env.Buffer[i] != 7;
+    ASSERT_EQ(written, 375) << frame;
+    ASSERT_EQ(env.Buffer[(pos + 2999) % 3000], 128) << frame;
+    ASSERT_EQ(env.Buffer[pos], 7) << frame;
+  }
+  EXPECT_LT(host.Scripted.Bytes, 3000u);  // the count did wrap
 }
 
 TEST(Streamer, CloseOnAClosedStreamerDoesNothingAndRenderNeedsTheDevice) {
@@ -111,7 +176,7 @@ TEST(HeadlessDevice, PositionFollowsTheClockWithFractionsCarried) {
   std::memset(ring, 128, sizeof ring);
   ASSERT_EQ(wave.Open(), 0u);
   wave.Reset();
-  ASSERT_EQ(wave.Prepare(ring, 3000, 163840), 0u);
+  ASSERT_EQ(wave.Prepare(ring, 3000, plat::LoopForever), 0u);
   ASSERT_EQ(wave.Write(), 0u);
   uint32_t bytes = 99;
   wave.GetPosition(bytes);
@@ -151,6 +216,49 @@ TEST(HeadlessDevice, RecordsWhatItPlaysAndStopsWhenTheLoopsAreUsedUp) {
   wave.GetPosition(bytes);
   EXPECT_EQ(bytes, 300u);
   EXPECT_FALSE(wave.IsPlaying());
+}
+
+TEST(HeadlessDevice, ALoopWithoutEndPlaysOnPastAnyLapCount) {
+  plat::HeadlessWaveOut wave;
+  uint8_t ring[1] = {128};
+  wave.Open();
+  wave.Prepare(ring, 1, plat::LoopForever);
+  wave.Write();
+  wave.Advance(10000);  // 220500 laps of the one-sample ring
+  EXPECT_TRUE(wave.IsPlaying());
+  uint32_t bytes = 0;
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 220500u);
+}
+
+// Chunked, the device takes a whole chunk whenever it has played the one before: its count
+// moves in whole chunks and is never behind the clock, nor a chunk or more ahead of it.
+TEST(HeadlessDevice, InChunksTheCountMovesByWholeChunksJustAheadOfTheClock) {
+  for (const uint32_t chunk : {256u, 512u, 1024u, 2048u}) {
+    plat::HeadlessWaveOut wave;
+    wave.SetChunk(chunk);
+    wave.SetRecording(true);
+    std::vector<uint8_t> ring(3000);
+    for (int i = 0; i < 3000; ++i) ring[i] = static_cast<uint8_t>(i % 251);
+    wave.Open();
+    wave.Prepare(ring.data(), 3000, plat::LoopForever);
+    wave.Write();
+    uint32_t bytes = 99;
+    wave.GetPosition(bytes);
+    EXPECT_EQ(bytes, 0u);
+    uint64_t due = 0;
+    for (int ms = 1; ms <= 2000; ++ms) {
+      wave.Advance(1);
+      due = uint64_t{22050} * ms / 1000;
+      wave.GetPosition(bytes);
+      ASSERT_EQ(bytes % chunk, 0u) << chunk << " at " << ms;
+      ASSERT_GE(bytes, due) << chunk << " at " << ms;
+      ASSERT_LT(bytes, due + chunk) << chunk << " at " << ms;
+    }
+    // What it took is the ring in order, lap after lap.
+    ASSERT_EQ(wave.Recorded().size(), bytes);
+    for (uint32_t i = 0; i < bytes; ++i) ASSERT_EQ(wave.Recorded()[i], ring[i % 3000]) << i;
+  }
 }
 
 TEST(HeadlessDevice, VolumeScalesAroundTheCentreAndAMissingDeviceFailsToOpen) {

@@ -431,6 +431,24 @@ TEST_F(Synth, MixEffectWritesFromDelaySamplesAheadUpToTheLastRender) {
   EXPECT_EQ(env.EffectLeft, 0);
 }
 
+// Beyond the end of the last render there is nothing to mix into: the stretch there has been
+// played and is about to be rewritten. The effect then starts with the next render.
+TEST_F(Synth, MixEffectBeyondTheRenderedSamplesStartsWithTheNextRender) {
+  for (const int32_t moved : {375, 3000, 5000}) {
+    Run(2000);
+    env.Delay = 2700;
+    host.Scripted.Bytes += static_cast<uint32_t>(moved);
+    const Bytes effect(500, 228);
+    const Bytes before(env.Buffer, env.Buffer + 3000);
+    env.MixEffect(effect.data(), 128, 500);
+    EXPECT_EQ(Bytes(env.Buffer, env.Buffer + 3000), before) << moved;
+    EXPECT_EQ(env.EffectLeft, 500) << moved;
+    host.Scripted.Bytes -= static_cast<uint32_t>(moved);  // RenderSamples moves it itself
+    const Bytes out = Run(600);
+    for (int i = 0; i < 600; ++i) ASSERT_EQ(out[i], i < 500 ? 228 : 128) << moved << " " << i;
+  }
+}
+
 TEST_F(Synth, MixEffectScalesByVolumeAndClampsAndAnEmptyOneMixesNothing) {
   Run(500);
   const Bytes effect = {255, 0, 192, 64};

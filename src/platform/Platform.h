@@ -75,6 +75,18 @@ constexpr uint32_t WAVERR_UNPREPARED = 34;
 constexpr uint32_t WAVERR_SYNC = 35;
 }  // namespace mm
 
+// A loop count that never runs out: the buffer plays for as long as the device is open.
+constexpr uint32_t LoopForever = 0xFFFFFFFFu;
+
+// Real devices take the samples they play from the buffer in chunks, not one at a time. A
+// backend takes WaveChunk(length) samples at a time from a buffer of `length`: the largest
+// power of two of at most a quarter of the buffer, 128 ... 2048.
+constexpr uint32_t WaveChunk(uint32_t length) {
+  uint32_t chunk = 128;
+  while (chunk < 2048 && chunk * 2 <= length / 4) chunk *= 2;
+  return chunk;
+}
+
 // One wave-out device playing 8-bit unsigned mono samples at 22050 per second from a single
 // buffer in a loop. The buffer stays owned by the caller; the device reads it on its own while
 // the caller rewrites the stretch it has just played.
@@ -83,10 +95,13 @@ class WaveOut {
   virtual ~WaveOut() = default;
   virtual uint32_t Open() = 0;   // the default device, 8-bit unsigned mono 22050 Hz
   virtual uint32_t Reset() = 0;  // playback stops, the position returns to 0
+  // `loops` laps of the buffer, or LoopForever.
   virtual uint32_t Prepare(const uint8_t* buffer, uint32_t length, uint32_t loops) = 0;
   virtual uint32_t Write() = 0;    // the prepared buffer starts playing in a loop
   virtual uint32_t Restart() = 0;  // lifts a pause
-  virtual uint32_t GetPosition(uint32_t& bytesPlayed) = 0;  // bytes played since Open
+  // Bytes played since Open (taken from the buffer, a chunk at a time), counting on across
+  // laps and wrapping at 2^32.
+  virtual uint32_t GetPosition(uint32_t& bytesPlayed) = 0;
   virtual uint32_t Unprepare() = 0;
   virtual uint32_t Close() = 0;
   // Output volume 0 ... 100, applied by the device to what it plays; 100 changes nothing.

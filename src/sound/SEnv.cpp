@@ -495,15 +495,22 @@ void TEnveloper::SkipNoise(int32_t n) { NoiseCount += static_cast<uint32_t>(n); 
 void TEnveloper::Render() {
   if (!IsOpen) return;
   PlayPos = PollPosition();
+  // What the device played since the last render is rewritten: nothing when it has not moved,
+  // one whole lap from the play position on when a lap or more went by.
+  const uint32_t played = PlayedSinceRender();
+  RenderedAt = Position;
+  int32_t todo;
   if (FirstRender) {
     Cursor = (PlayPos + BufferLength - 1) % BufferLength;
+    todo = 1;
     FirstRender = false;
+  } else if (played >= static_cast<uint32_t>(BufferLength)) {
+    Cursor = PlayPos;
+    todo = BufferLength;
   } else {
     Cursor = WriteEnd;
+    todo = static_cast<int32_t>(played);
   }
-  // Up to the play position, and at least one sample: a whole lap when it has not moved.
-  int32_t todo = (PlayPos - Cursor + BufferLength) % BufferLength;
-  if (todo == 0) todo = BufferLength;
   while (todo > 0) {
     const int32_t quiet = SampleBySample ? 0 : QuietSamples(std::min(todo, RenderBlockSize));
     if (quiet == 0) {
@@ -781,7 +788,13 @@ void TEnveloper::MixEffect(const uint8_t* samples, int32_t volume, int32_t count
   EffectVolume = std::clamp(volume, -(1 << 23), 1 << 23);
   if (EffectLeft <= 0) return;
   const int32_t length = BufferLength;
-  int32_t p = static_cast<int32_t>((int64_t{PollPosition()} + Delay % length + length) % length);
+  const int32_t position = PollPosition();
+  // Rendered and not yet played: the ring from the play position up to the end of the last
+  // render. When Delay reaches beyond it, Render mixes the effect from its first sample on.
+  const uint32_t played = PlayedSinceRender();
+  const int32_t ahead = played >= static_cast<uint32_t>(length) ? 0 : length - static_cast<int32_t>(played);
+  if (Delay >= ahead) return;
+  int32_t p = static_cast<int32_t>((int64_t{position} + Delay % length + length) % length);
   const int32_t stop = WriteEnd;
   for (;;) {
     Buffer[p] = static_cast<uint8_t>(

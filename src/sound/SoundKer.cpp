@@ -1,5 +1,6 @@
 #include "sound/SoundKer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Platform.h"
@@ -35,8 +36,10 @@ bool TSoundGenerator::Failed(uint32_t result) {
 
 void TSoundGenerator::Open() {
   if (IsOpen) return;
-  BufferLength = NewBufferLength;
+  BufferLength = std::max(NewBufferLength, MinRingLength);
   Silence();
+  Position = RenderedAt = 0;
+  RingPos_ = 0;
   Format = TWaveFormat{};
   plat::WaveOut& device = plat::Host().Wave();
   if (Failed(device.Open())) return;
@@ -45,7 +48,7 @@ void TSoundGenerator::Open() {
   Header.Data = Buffer;
   Header.BufferLength = static_cast<uint32_t>(BufferLength);
   Header.Flags = TWaveHeader::BeginLoop | TWaveHeader::EndLoop;
-  Header.Loops = RingLoops;
+  Header.Loops = plat::LoopForever;  // for as long as the program runs
   if (Failed(device.Prepare(Header.Data, Header.BufferLength, Header.Loops)) ||
       Failed(device.Write())) {
     // Give the device back so that a later Open can try again.
@@ -76,8 +79,11 @@ int32_t TSoundGenerator::PollPosition() {
   if (!IsOpen || !Handle) return 0;
   uint32_t bytes = 0;
   LastResult = Handle->GetPosition(bytes);
+  const uint32_t played = bytes - Position;  // modulo 2^32, like the count
   Position = bytes;
-  return static_cast<int32_t>(bytes % static_cast<uint32_t>(BufferLength));
+  const uint32_t length = static_cast<uint32_t>(BufferLength);
+  RingPos_ = static_cast<int32_t>((static_cast<uint32_t>(RingPos_) + played % length) % length);
+  return RingPos_;
 }
 
 std::string TSoundGenerator::ErrorName(uint32_t code) {

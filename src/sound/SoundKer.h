@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Platform.h"
 #include "sound/SFormat.h"
 
-namespace plat {
-class WaveOut;
-}
-
 constexpr int32_t RingCapacity = 32768;
-constexpr uint32_t RingLoops = 163840;  // laps the device plays before it stops by itself
+// The ring is rendered once per 17 ms frame. Between two renders the device must not play it
+// round: it plays up to a frame's samples (two frames' when a frame comes a step late) plus the
+// chunk it takes at a time, 128 for a ring this short. A shorter length is raised to this one
+// when the device opens.
+constexpr int32_t FrameSamples = (17 * SampleRate + 999) / 1000;  // 375
+constexpr int32_t MinRingLength = 2 * FrameSamples + 128;         // 878 samples, 40 ms
+static_assert(plat::WaveChunk(MinRingLength) == 128);
 
 // The sample format: PCM, mono, 22050 samples per second, 8 bits unsigned (128 is silence).
 struct TWaveFormat {
@@ -48,7 +51,8 @@ class TSoundGenerator {
   plat::WaveOut* Handle = nullptr;  // the device while open
   TWaveFormat Format;
   TWaveHeader Header;
-  uint32_t Position = 0;  // the device position of the last poll, in bytes
+  uint32_t Position = 0;      // the device's count of bytes played at the last poll
+  uint32_t RenderedAt = 0;    // that count at the last render
   uint8_t Buffer[RingCapacity];
   int32_t BufferLength = 11025;
   int32_t NewBufferLength = 11025;
@@ -62,16 +66,21 @@ class TSoundGenerator {
   bool IsOpen = false;
   bool Unavailable = false;
 
-  // Takes n for the next Open when 256 <= n < 30000; ignores any other value.
+  // Takes n for the next Open when 256 <= n < 30000; ignores any other value. Open uses at
+  // least MinRingLength.
   void SetBufferLength(int32_t n);
   void Open();
   void Close();
   void Silence();
-  // The device position in bytes modulo BufferLength (0 while closed).
+  // The device position inside the ring (0 while closed): the bytes played since Open modulo
+  // BufferLength, followed from poll to poll so that it stays right when the count wraps.
   int32_t PollPosition();
+  // Bytes the device has played since the last render (after a poll; wraps safely).
+  uint32_t PlayedSinceRender() const { return Position - RenderedAt; }
   static std::string ErrorName(uint32_t code);
 
  private:
   // Keeps a failing result code and its name; answers whether the call failed.
   bool Failed(uint32_t result);
+  int32_t RingPos_ = 0;  // the device position inside the ring at the last poll
 };

@@ -11,6 +11,7 @@ uint32_t HeadlessWaveOut::Open() {
   Length_ = 0;
   Played_ = 0;
   Fraction_ = 0;
+  Owed_ = 0;
   return mm::MMSYSERR_NOERROR;
 }
 
@@ -19,6 +20,7 @@ uint32_t HeadlessWaveOut::Reset() {
   Playing_ = false;
   Played_ = 0;
   RingPos_ = 0;
+  Owed_ = 0;
   return mm::MMSYSERR_NOERROR;
 }
 
@@ -37,6 +39,7 @@ uint32_t HeadlessWaveOut::Write() {
   Playing_ = true;
   RingPos_ = 0;
   LapsDone_ = 0;
+  Owed_ = 0;
   return mm::MMSYSERR_NOERROR;
 }
 
@@ -70,21 +73,27 @@ void HeadlessWaveOut::SetVolume(int percent) {
   Volume_ = percent < 0 ? 0 : (percent > 100 ? 100 : percent);
 }
 
+void HeadlessWaveOut::SetChunk(uint32_t samples) {
+  Chunk_ = samples < 1 ? 1 : (samples > 32768 ? 32768 : samples);
+}
+
 void HeadlessWaveOut::Advance(uint32_t ms) {
   if (!Open_) return;
   Fraction_ += uint64_t{ms} * 22050;
-  uint64_t due = Fraction_ / 1000;
+  Owed_ += static_cast<int64_t>(Fraction_ / 1000);
   Fraction_ %= 1000;
-  while (Playing_ && due > 0) {
-    const uint8_t sample = Buffer_[RingPos_];
-    if (Recording_)
-      Recorded_.push_back(Volume_ == 100 ? sample
-                                         : static_cast<uint8_t>(128 + (sample - 128) * Volume_ / 100));
-    ++Played_;
-    --due;
-    if (++RingPos_ == Length_) {
-      RingPos_ = 0;
-      if (++LapsDone_ >= Loops_) Playing_ = false;  // the loop count is used up
+  while (Playing_ && Owed_ > 0) {
+    Owed_ -= Chunk_;
+    for (uint32_t i = 0; i < Chunk_ && Playing_; ++i) {
+      const uint8_t sample = Buffer_[RingPos_];
+      if (Recording_)
+        Recorded_.push_back(Volume_ == 100 ? sample
+                                           : static_cast<uint8_t>(128 + (sample - 128) * Volume_ / 100));
+      ++Played_;  // wraps at 2^32 like a real device's count
+      if (++RingPos_ == Length_) {
+        RingPos_ = 0;
+        if (Loops_ != LoopForever && ++LapsDone_ >= Loops_) Playing_ = false;  // the laps are used up
+      }
     }
   }
 }

@@ -1,6 +1,9 @@
 // The virtual wave device: its play position follows the virtual clock (22050 samples per
 // second, fractions carried), it plays the caller's buffer in a loop for the given number of
-// laps and it can record every sample it plays, in order, as played.
+// laps and it can record every sample it plays, in order, as played. By default it takes one
+// sample at a time; with a chunk of n it takes n samples at once whenever it has played the
+// ones it took before, as real devices do, so its position moves in steps of n and runs up to
+// n - 1 samples ahead of the clock.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +30,9 @@ class HeadlessWaveOut : public WaveOut {
   // When false, Open fails with MMSYSERR_NODRIVER (a machine without a sound device).
   void SetAvailable(bool available) { Available_ = available; }
   void SetRecording(bool on) { Recording_ = on; }
+  // Samples taken at a time (1 ... 32768; 1 by default).
+  void SetChunk(uint32_t samples);
+  uint32_t Chunk() const { return Chunk_; }
   const std::vector<uint8_t>& Recorded() const { return Recorded_; }
   void ClearRecorded() { Recorded_.clear(); }
 
@@ -47,6 +53,8 @@ class HeadlessWaveOut : public WaveOut {
   uint32_t RingPos_ = 0;
   uint32_t Played_ = 0;     // bytes played since Open (or the last Reset)
   uint64_t Fraction_ = 0;   // sample fractions carried between advances, in 1/1000
+  uint32_t Chunk_ = 1;
+  int64_t Owed_ = 0;        // samples due by the clock and not yet taken (below 0: taken ahead)
   int Volume_ = 100;
 };
 

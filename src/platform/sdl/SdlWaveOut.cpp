@@ -27,7 +27,7 @@ void SdlWaveOut::Play(uint8_t* out, int length) {
     ++played;
     if (++RingPos_ == Length_) {
       RingPos_ = 0;
-      if (++LapsDone_ >= Loops_) Playing_ = false;  // the loop count is used up
+      if (Loops_ != LoopForever && ++LapsDone_ >= Loops_) Playing_ = false;  // the laps are used up
     }
   }
   if (i < length) std::memset(out + i, 128, static_cast<size_t>(length - i));
@@ -46,7 +46,7 @@ bool SdlWaveOut::OpenDevice() {
   want.freq = 22050;
   want.format = AUDIO_U8;
   want.channels = 1;
-  want.samples = 512;
+  want.samples = static_cast<Uint16>(Chunk_);
   want.callback = [](void* self, Uint8* stream, int length) { Callback(self, stream, length); };
   want.userdata = this;
   // No changes allowed: SDL converts to whatever the hardware wants.
@@ -91,6 +91,17 @@ uint32_t SdlWaveOut::Reset() {
 uint32_t SdlWaveOut::Prepare(const uint8_t* buffer, uint32_t length, uint32_t loops) {
   if (!Open_) return mm::MMSYSERR_INVALHANDLE;
   if (!buffer || length == 0) return mm::MMSYSERR_NOTSUPPORTED;
+  if (WaveChunk(length) != Chunk_) {
+    // The device takes a chunk that suits the ring: reopened with it before anything plays.
+    Chunk_ = WaveChunk(length);
+    if (!Lost_) {
+      CloseDevice();
+      if (!OpenDevice()) {
+        Open_ = false;
+        return mm::MMSYSERR_NODRIVER;
+      }
+    }
+  }
   Lock();
   Playing_ = false;
   Buffer_ = buffer;
@@ -120,7 +131,10 @@ uint32_t SdlWaveOut::GetPosition(uint32_t& bytesPlayed) {
   }
   // A device that stopped by itself has gone, even when its event was missed.
   if (!Lost_ && SDL_GetAudioDeviceStatus(Device_) == SDL_AUDIO_STOPPED) Lose();
-  if (Lost_) PlayLost();
+  if (Lost_) {
+    PlayLost();
+    if (SDL_GetTicks() - RetryTicks_ >= 1000) TryReopen();
+  }
   bytesPlayed = Played_.load(std::memory_order_acquire);
   return mm::MMSYSERR_NOERROR;
 }
@@ -154,6 +168,14 @@ void SdlWaveOut::Lose() {
   Lost_ = true;
   LostTicks_ = SDL_GetTicks();
   LostFraction_ = 0;
+  TryReopen();  // another default device may be there already
+}
+
+bool SdlWaveOut::TryReopen() {
+  PlayLost();
+  RetryTicks_ = SDL_GetTicks();
+  if (OpenDevice()) Lost_ = false;
+  return !Lost_;
 }
 
 void SdlWaveOut::PlayLost() {
@@ -171,7 +193,7 @@ void SdlWaveOut::PlayLost() {
     due -= step;
     if (RingPos_ == Length_) {
       RingPos_ = 0;
-      if (++LapsDone_ >= Loops_) Playing_ = false;
+      if (Loops_ != LoopForever && ++LapsDone_ >= Loops_) Playing_ = false;
     }
   }
   Played_.fetch_add(played, std::memory_order_release);
@@ -184,9 +206,7 @@ void SdlWaveOut::OnAudioDeviceEvent(bool added, uint32_t which, bool capture) {
       Lose();
     return;
   }
-  if (!Lost_) return;
-  PlayLost();
-  if (OpenDevice()) Lost_ = false;
+  if (Lost_) TryReopen();
 }
 
 }  // namespace plat

@@ -1,8 +1,10 @@
 // The wave-out device over an SDL audio device: 8-bit unsigned mono 22050 Hz (SDL converts
-// where the hardware cannot). The audio callback plays the caller's buffer in a loop for the
-// given number of laps and counts the bytes played. When the device disappears it is closed
-// and the count goes on with the clock; when an output device appears again it is reopened
-// with the same buffer and play carries on where the count stands.
+// where the hardware cannot). The audio callback takes WaveChunk(length) samples of the
+// caller's buffer at a time, plays the buffer in a loop for the given number of laps and counts
+// the bytes played. When the device disappears it is closed and reopened at once on the default
+// device; while there is none, the count goes on with the clock, another opening is tried about
+// once a second and whenever an output device appears, and play carries on where the count
+// stands.
 #pragma once
 
 #include <atomic>
@@ -33,6 +35,7 @@ class SdlWaveOut : public WaveOut {
   // The device went away and has not come back yet.
   bool IsLost() const { return Lost_; }
   uint32_t DeviceId() const { return Device_; }
+  uint32_t Chunk() const { return Chunk_; }
 
  private:
   static void Callback(void* self, uint8_t* stream, int length);
@@ -41,6 +44,7 @@ class SdlWaveOut : public WaveOut {
   void CloseDevice();
   void Lose();
   void PlayLost();  // while lost: moves play on by the time that passed
+  bool TryReopen();
   void Lock();
   void Unlock();
 
@@ -48,7 +52,9 @@ class SdlWaveOut : public WaveOut {
   bool StartedAudio_ = false;  // this object initialised SDL's audio subsystem
   bool Open_ = false;
   bool Lost_ = false;
+  uint32_t Chunk_ = 512;        // samples per callback; Prepare chooses it from the length
   uint32_t LostTicks_ = 0;      // clock when play was last moved on while lost
+  uint32_t RetryTicks_ = 0;     // clock of the last try to reopen while lost
   uint64_t LostFraction_ = 0;   // sample fractions carried, in 1/1000
 
   // Shared with the audio callback; changed under the device lock.
