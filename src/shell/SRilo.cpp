@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <stdexcept>
 
 #include "actors/SMove.h"
 #include "actors/SScore.h"
@@ -28,16 +29,19 @@ namespace {
 using labels::clRed;
 using labels::clYellow;
 
-// The ten sheets in load order, with the global that keeps each sheet's first pattern.
+// The ten sheets in load order, with the global that keeps each sheet's first pattern and the
+// number of patterns the game draws from it. A sheet that cuts fewer would hand its last
+// numbers to the next sheet's patterns, and every later sheet would be drawn shifted.
 struct SheetEntry {
   int32_t* Base;
   const char* File;
+  int32_t Patterns;
 };
 const SheetEntry kSheets[] = {
-    {&PatJ, "Rilo-J.bmp"},   {&PatM1, "Rilo-M1.bmp"}, {&PatM2, "Rilo-M2.bmp"},
-    {&PatM3, "Rilo-M3.bmp"}, {&PatM4, "Rilo-M4.bmp"}, {&PatE, "Rilo-E.bmp"},
-    {&PatCB, "Rilo-CB.bmp"}, {&PatB, "Rilo-B.bmp"},   {&PatFont, "Font.bmp"},
-    {&PatTitle, "Title.bmp"},
+    {&PatJ, "Rilo-J.bmp", 26},   {&PatM1, "Rilo-M1.bmp", 10}, {&PatM2, "Rilo-M2.bmp", 10},
+    {&PatM3, "Rilo-M3.bmp", 10}, {&PatM4, "Rilo-M4.bmp", 10}, {&PatE, "Rilo-E.bmp", 30},
+    {&PatCB, "Rilo-CB.bmp", 22}, {&PatB, "Rilo-B.bmp", 18},   {&PatFont, "Font.bmp", 38},
+    {&PatTitle, "Title.bmp", 1},
 };
 
 uint32_t Clock() { return plat::Host().TimeGetTime(); }
@@ -109,7 +113,10 @@ void TFormRilo::FormCreate() {
     int row = 0;
     for (const SheetEntry& sheet : kSheets) {
       *sheet.Base = SPA->PatCount();
-      SPA->LoadSheet(plat::DataFile(sheet.File));
+      const std::string file = plat::DataFile(sheet.File);
+      if (const int32_t cut = SPA->LoadSheet(file); cut < sheet.Patterns)
+        throw std::runtime_error("Sheet \"" + file + "\" holds " + std::to_string(cut) + " patterns; the game draws " +
+                                 std::to_string(sheet.Patterns) + " from it");
       FormWait->SetPosition(++row);
     }
     ShowHeroPicture();
@@ -288,7 +295,11 @@ void TFormRilo::OnMouseDown(int x, int y) { SPA->MouseDown(TMouseButton::mbLeft,
 
 void TFormRilo::SPAMouseDown(int x, int y) {
   if (!CheatMode) return;
-  SPA->SetCell(FloorMod(FloorDiv(ScrollX + x, 32), 198), FloorMod(FloorDiv(ScrollY + y, 32), 15),
+  // A scripted click may lie anywhere: the sums wrap at 32 bits as the positions do.
+  const auto add = [](int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+  };
+  SPA->SetCell(FloorMod(FloorDiv(add(ScrollX, x), 32), 198), FloorMod(FloorDiv(add(ScrollY, y), 32), 15),
                PatMap + 3, false);
 }
 
