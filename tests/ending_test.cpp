@@ -27,7 +27,7 @@ std::vector<std::string> StaffLines() {
 // A wreck placed at the start of the staff roll (the end of the pause).
 TDBoss* AtStaffRoll() {
   auto* wreck = new TDBoss(Jiki->X, 100);
-  wreck->EndStep = 5;
+  wreck->EndStep = TDBoss::Pause;
   wreck->EndTimer = 200;
   Moves->Add(wreck);
   return wreck;
@@ -53,7 +53,7 @@ TEST(Ending, WithoutCuesTheLinesComeOnTheTimers) {
   game.Host.WaveDevice.SetAvailable(false);  // no wave device: no song, no cue texts
   TDBoss* wreck = AtStaffRoll();
   game.Steps(1);  // the pause ends: the music would start
-  ASSERT_EQ(wreck->EndStep, 6u);
+  ASSERT_EQ(wreck->EndStep, TDBoss::StaffRoll);
   EXPECT_TRUE(SoundComponent().Unavailable());
   std::vector<int> shownAt;
   size_t seen = 0;
@@ -102,7 +102,7 @@ TEST(Ending, TheLetterPEndsTheRollWithTheEnd) {
   wreck->CueLetter = 'O';
   SoundComponent().Synth->Title = "P";
   Moves->Step();
-  EXPECT_EQ(wreck->EndStep, 7u);
+  EXPECT_EQ(wreck->EndStep, TDBoss::Farewell);
   bool theEnd = false;
   for (const auto& actor : Moves->Items)
     if (auto* label = dynamic_cast<TZoneL*>(actor.get())) theEnd |= label->Text == "the end" && label->StopX == 267;
@@ -113,14 +113,14 @@ TEST(Ending, TheLandingCountsOnlyAfterTheFirstRowOfTheFall) {
   TestGame game;
   auto* wreck = new TDBoss(Jiki->X, 100);
   Moves->Add(wreck);
-  wreck->EndStep = 3;
+  wreck->EndStep = TDBoss::HeroFall;
   wreck->VY = 0;
   wreck->Y = 600;
   const int32_t heroY = Jiki->Y;
   wreck->LastHeroY = heroY;
   ScrollY = 0;
   Moves->Step();  // the hero did not move, but no row was written yet
-  EXPECT_EQ(wreck->EndStep, 3u);
+  EXPECT_EQ(wreck->EndStep, TDBoss::HeroFall);
   ScrollY = wreck->NextRowY + 1;
   Jiki->Y = ScrollY + 308;
   wreck->LastHeroY = Jiki->Y;

@@ -33,7 +33,7 @@ TPon* SparkAround(int32_t x, int32_t y, int32_t w, int32_t h) {
 // ---- The wreck
 
 TDBoss::TDBoss(int32_t X, int32_t Y) : TMove(X, Y, 0, -(Y / 40), PatB, false, false) {
-  EndStep = 0;
+  EndStep = WreckFall;
   EndTimer = 0;
   EndingMode = true;
   NextRowY = 2000;
@@ -49,90 +49,92 @@ void TDBoss::ShortSpark() { SparkAround(X, Y, 50, 50)->SparkAge = 5; }
 void TDBoss::Move() {
   TMove::Move();
   switch (EndStep) {
-    case 0:  // the fall and its bounces
-      if (Tick2 == 0) VY += 1;
-      if (Y > 320) {
-        Y = 320;
-        VY = std::max(2 - VY, -10);
-        if (VY <= -2) {
-          PlaySe(SePote);
-        } else {
-          EndStep = 1;
-          VY = -16;
-          EndTimer = 0;
-          PlaySe(SeRoll);
-        }
-      }
-      break;
-    case 1:
-      Ricochet();
-      break;
-    case 2:  // the left crash
-      if (Y >= 320 && Y < 320 + VY) {
-        PlaySe(SeSwDwn);
-        Quake = 16;
-        Moves->Add(new TFBreak(ScrollX - 32, 352, 4, 0));
-      }
-      Spark();
-      if (Y > 520) {
-        EndStep = 3;
-        X = ScrollX + 490;
-        VX = 0;
-        VY = -16;
-        PlaySe(SeRoll);
-      }
-      break;
-    case 3:
-      Fall();
-      break;
-    case 4:  // the last flight with its spin
-      if (Tick2 == 0) {
-        ShortSpark();
-        if (VY < 1) VY += 1;
-      }
-      if (VY <= 0) break;
-      X = (Y - ScrollY) / 2 + ScrollX + 300;
-      EndTimer = (EndTimer + 1) % 8;
-      SetPat(PatB + 5 + EndTimer, false);
-      if (Y > ScrollY + 100) {
-        Y = -100;
-        EndStep = 5;
-        VY = 0;
-        PlaySe(SeBom0);
-        Quake = 16;
-        EndTimer = 0;
-      }
-      break;
-    case 5:  // the pause
-      EndTimer += 1;
-      if (EndTimer > 200) {
-        EndStep = 6;
-        EndTimer = -500;
-        CueLetter = 64;  // the character before "A"
-        PlayMusic("Ending.vbm");
-        StartMusic();
-        ScrollY = 0;
-        Jiki->Y = FloorMod(Jiki->Y, 480);
-      }
-      break;
-    case 6:
-      StaffRoll();
-      break;
-    case 7:  // the farewell
-      EndTimer += 1;
-      if (EndTimer == 300) PlaySe(SePutProp);
-      if (EndTimer >= 301) EndingFlyOff = true;
-      if (Jiki->X > ScrollX + 508) {
-        SwitchScene(0);
-        Die();
-      }
-      break;
-    default:
-      break;
+    case WreckFall: WreckFallStep(); break;
+    case Ricochet: RicochetStep(); break;
+    case LeftCrash: LeftCrashStep(); break;
+    case HeroFall: HeroFallStep(); break;
+    case LastFlight: LastFlightStep(); break;
+    case Pause: PauseStep(); break;
+    case StaffRoll: StaffRollStep(); break;
+    case Farewell: FarewellStep(); break;
   }
 }
 
-void TDBoss::Ricochet() {
+void TDBoss::WreckFallStep() {
+  if (Tick2 == 0) VY += 1;
+  if (Y > 320) {
+    Y = 320;
+    VY = std::max(2 - VY, -10);
+    if (VY <= -2) {
+      PlaySe(SePote);
+    } else {
+      EndStep = Ricochet;
+      VY = -16;
+      EndTimer = 0;
+      PlaySe(SeRoll);
+    }
+  }
+}
+
+void TDBoss::LeftCrashStep() {
+  if (Y >= 320 && Y < 320 + VY) {
+    PlaySe(SeSwDwn);
+    Quake = 16;
+    Moves->Add(new TFBreak(ScrollX - 32, 352, 4, 0));
+  }
+  Spark();
+  if (Y > 520) {
+    EndStep = HeroFall;
+    X = ScrollX + 490;
+    VX = 0;
+    VY = -16;
+    PlaySe(SeRoll);
+  }
+}
+
+void TDBoss::LastFlightStep() {
+  if (Tick2 == 0) {
+    ShortSpark();
+    if (VY < 1) VY += 1;
+  }
+  if (VY <= 0) return;  // rising and slowing
+  X = (Y - ScrollY) / 2 + ScrollX + 300;
+  EndTimer = (EndTimer + 1) % 8;
+  SetPat(PatB + 5 + EndTimer, false);
+  if (Y > ScrollY + 100) {
+    Y = -100;
+    EndStep = Pause;
+    VY = 0;
+    PlaySe(SeBom0);
+    Quake = 16;
+    EndTimer = 0;
+  }
+}
+
+void TDBoss::PauseStep() {
+  EndTimer += 1;
+  if (EndTimer > 200) {
+    EndStep = StaffRoll;
+    EndTimer = -500;
+    CueLetter = 64;  // the character before "A"
+    PlayMusic("Ending.vbm");
+    StartMusic();
+    ScrollY = 0;
+    Jiki->Y = FloorMod(Jiki->Y, 480);
+  }
+}
+
+void TDBoss::FarewellStep() {
+  EndTimer += 1;
+  if (EndTimer == 300) PlaySe(SePutProp);
+  if (EndTimer >= 301) EndingFlyOff = true;
+  if (Jiki->X > ScrollX + 508) {
+    SwitchScene(0);
+    Die();
+  }
+}
+
+void TDBoss::RicochetStep() {
   Spark();
   bool hit = false;
   long double a = 0;
@@ -146,7 +148,7 @@ void TDBoss::Ricochet() {
     a = 2.8L * RandomUnit() + 0.1L;
     if (EndTimer > 10) {
       X = ScrollX + 30;
-      EndStep = 2;
+      EndStep = LeftCrash;
       a = 1.57L;
     }
     hit = true;
@@ -168,7 +170,7 @@ void TDBoss::Ricochet() {
   PlaySe(SeRoll);
 }
 
-void TDBoss::Fall() {
+void TDBoss::HeroFallStep() {
   // The right crash, when the wreck passes 320 going up.
   if (Y >= 320 && Y < 320 - VY) {
     Moves->Add(new TFBreak(ScrollX + 550, 352, -4, 0));
@@ -203,7 +205,7 @@ void TDBoss::Fall() {
     Y = ScrollY + RowCount - 32;
     if (Tick4 == 0) PlaySe(SeBom2);
     if (Jiki->Y == LastHeroY) {  // the hero has landed
-      EndStep = 4;
+      EndStep = LastFlight;
       VY = -15;
       VX = 1;
       if (SoundOn) SoundComponent().PlayEffect(SeRoll, 128);
@@ -214,7 +216,7 @@ void TDBoss::Fall() {
   LastHeroY = Jiki->Y;
 }
 
-void TDBoss::StaffRoll() {
+void TDBoss::StaffRollStep() {
   EndTimer += 1;
   if (EndTimer < 0) {
     // Each line waits for its cue text in the music...
@@ -258,7 +260,7 @@ void TDBoss::ShowLine(uint8_t cue) {
       {{256, 400, "thank you for your playing"}, {}},
   };
   if (cue == 'P') {
-    EndStep = 7;
+    EndStep = Farewell;
     EndTimer = 0;
     Moves->Add(new TZoneL(-100, 192, 16, 267, 200, "the end"));
     return;

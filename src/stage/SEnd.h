@@ -10,7 +10,19 @@ class TDBoss : public TMove {
  public:
   TDBoss(int32_t X, int32_t Y);
 
-  uint32_t EndStep;   // the phase, 0 ... 7
+  // The phases, in order and never back. (The dump shows the number.)
+  enum TEndStep : uint32_t {
+    WreckFall = 0,   // the wreck falls and bounces on the floor
+    Ricochet = 1,    // it ricochets off the view's edges
+    LeftCrash = 2,   // it smashes the floor on the left
+    HeroFall = 3,    // the right crash; the hero falls a long way onto new ground
+    LastFlight = 4,  // the wreck's last flight, spinning, and its explosion
+    Pause = 5,       // a pause before the ending music
+    StaffRoll = 6,   // the staff roll, cued by the music
+    Farewell = 7,    // the hero flies off; then the title
+  };
+
+  TEndStep EndStep;
   int32_t EndTimer;   // wall hits, spin frame, delays, the cue timer
   int32_t NextRowY;   // the view height past which the next map row is written
   int32_t RowCount;   // map rows written during the fall
@@ -24,9 +36,15 @@ class TDBoss : public TMove {
  private:
   void Spark();
   void ShortSpark();
-  void Ricochet();
-  void Fall();
-  void StaffRoll();
+  // One step in each phase.
+  void WreckFallStep();
+  void RicochetStep();
+  void LeftCrashStep();
+  void HeroFallStep();
+  void LastFlightStep();
+  void PauseStep();
+  void StaffRollStep();
+  void FarewellStep();
   void ShowLine(uint8_t cue);
 };
 
