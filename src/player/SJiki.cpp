@@ -46,22 +46,8 @@ void TJiki::LoseLife() {
 void TJiki::Move() {
   TMove::Move();
   Mirror = FaceVX < ScrollVX;
-
-  // Squeezed into the map: pushed up and out.
-  if (Stuck) {
-    if (Y > 30) Y -= 16;
-    if (DieCount <= 0 && Invincible == 0) Moves->Add(new TScore(X, Y, 100));
-  }
-  if (Y > 450 && !EndingMode) Y = 450;
-
-  // One extra life per step at most; the first threshold is followed by the regular ones.
-  if (Score >= NextExtend) {
-    Rest += 1;
-    if (NextExtend == FirstExtend) NextExtend = 0;
-    const int64_t next = static_cast<int64_t>(NextExtend) + EveryExtend;
-    NextExtend = static_cast<int32_t>(std::min<int64_t>(next, std::numeric_limits<int32_t>::max()));
-    PlaySe(Se1Up);
-  }
+  Unstick();
+  ExtraLife();
 
   // Game over once no score pop-up is still paying out.
   if (Stage > 0 && Rest < 0 && ScorePopCount == 0) {
@@ -76,8 +62,45 @@ void TJiki::Move() {
   }
 
   if (Invincible > 0) Invincible -= 1;
+  Walk();
+  SpinAndFly();
 
-  // Walking; right wins when both are held.
+  // Ceiling and the sides of the view.
+  if (Y < 30) Y = 30;
+  X = std::clamp(X, ScrollX, ScrollX + 512);
+
+  if (VX != ScrollVX) FaceVX = VX;
+  Animate();
+  Land();
+  JumpKey();
+  Gravity();
+
+  if (Power > 0 && Prop->Spinning && Stage > 0) Power -= 3;
+  Power = std::min(Power, kMaxPower);
+  Shoot();
+}
+
+void TJiki::Unstick() {
+  // Squeezed into the map: pushed up and out.
+  if (Stuck) {
+    if (Y > 30) Y -= 16;
+    if (DieCount <= 0 && Invincible == 0) Moves->Add(new TScore(X, Y, 100));
+  }
+  if (Y > 450 && !EndingMode) Y = 450;
+}
+
+void TJiki::ExtraLife() {
+  // One extra life per step at most; the first threshold is followed by the regular ones.
+  if (Score < NextExtend) return;
+  Rest += 1;
+  if (NextExtend == FirstExtend) NextExtend = 0;
+  const int64_t next = static_cast<int64_t>(NextExtend) + EveryExtend;
+  NextExtend = static_cast<int32_t>(std::min<int64_t>(next, std::numeric_limits<int32_t>::max()));
+  PlaySe(Se1Up);
+}
+
+void TJiki::Walk() {
+  // Right wins when both are held.
   VX = ScrollVX;
   if (KeyLeft) {
     VX = ScrollVX - 3;
@@ -93,7 +116,9 @@ void TJiki::Move() {
     if (EndingFlyOff) VX = 4;
   }
   if (VX != FaceVX && VX != ScrollVX) TurnCount = 6;
+}
 
+void TJiki::SpinAndFly() {
   // Spin control.
   if (Prop->Held && KeyUp) {
     if (!Prop->Spinning && !OnGround) Prop->Lift = 0;
@@ -113,14 +138,10 @@ void TJiki::Move() {
     if (EndingFlyOff) VY = (50 - Y) / 50;
     ShotVY = VY;
   }
+}
 
-  // Ceiling and the sides of the view.
-  if (Y < 30) Y = 30;
-  X = std::clamp(X, ScrollX, ScrollX + 512);
-
-  if (VX != ScrollVX) FaceVX = VX;
-
-  // Animation, by the ground contact of the previous step.
+void TJiki::Animate() {
+  // By the ground contact of the previous step.
   if (VX != 0 && OnGround && Tick4 == 0) WalkFrame = 1 - WalkFrame;
   if (VX == 0 && OnGround) WalkFrame = 1;
   if (!OnGround && VY > 0 && Tick4 == 0) WalkFrame = 1 - WalkFrame;
@@ -141,7 +162,10 @@ void TJiki::Move() {
     if (Power % 10 == 1) PlaySe(SeLowBat);
     if (Power <= 0 && Tick4 == 0) PlaySe(SeLowBat);
   }
+}
 
+void TJiki::Land() {
+  // Standing on a hazard costs a life; standing stops the spin, refills power, recalls.
   OnGround = VY > 0 && HitY;
   if (OnGround && MapCell >= PatMap + 8) LoseLife();
   if (OnGround) {
@@ -149,8 +173,10 @@ void TJiki::Move() {
     Power += 50;
   }
   if (OnGround && !Prop->Held) Prop->Recall();
+}
 
-  // The jump key: a fresh press recalls a propeller that is away, or throws a held one.
+void TJiki::JumpKey() {
+  // A fresh press recalls a propeller that is away, or throws a held one.
   const bool freshJump = KeyJump && !KeyJumpPrev;
   if (!Prop->Held && freshJump) Prop->Recall();
   if (Prop->Held && freshJump && Rest >= 0 && !EndingMode && Stage > 0) {
@@ -159,23 +185,23 @@ void TJiki::Move() {
     Power -= 50;
     OnGround = false;
   }
+}
 
-  // Gravity, every second step, unless the held propeller spins.
-  if ((!Prop->Held || !Prop->Spinning) && Tick2 == 0) {
-    int32_t limit = (MapFader && MapFader->RevealStep >= 0) ? 0 : 2;
-    if (KeyDown) limit = 5;
-    if (EndingMode) limit = 16;
-    if (VY < limit)
-      VY += 1;
-    else
-      VY = limit;
-    if (OnGround) VY = 1;  // pressed onto the ground, so it is found standing next step
-  }
+void TJiki::Gravity() {
+  // Every second step, unless the held propeller spins.
+  if ((Prop->Held && Prop->Spinning) || Tick2 != 0) return;
+  int32_t limit = (MapFader && MapFader->RevealStep >= 0) ? 0 : 2;
+  if (KeyDown) limit = 5;
+  if (EndingMode) limit = 16;
+  if (VY < limit)
+    VY += 1;
+  else
+    VY = limit;
+  if (OnGround) VY = 1;  // pressed onto the ground, so it is found standing next step
+}
 
-  if (Power > 0 && Prop->Spinning && Stage > 0) Power -= 3;
-  Power = std::min(Power, kMaxPower);
-
-  // Shooting; auto-fire inverts the shot key.
+void TJiki::Shoot() {
+  // Auto-fire inverts the shot key.
   if (KeyShot != AutoFire && ShotWait > 7 && Stage > 0 && DieCount == 0 && Rest >= 0 &&
       !EndingMode) {
     Moves->Add(new TNTama(X, Y, 4 * FaceVX, ShotVY));

@@ -70,6 +70,17 @@ class TJiki : public TMove {
   void VisitFields(TFieldVisitor& v) const override;
 
  private:
+  // The parts of a step, in the order Move runs them.
+  void Unstick();       // squeezed into the map: pushed out; the floor limit
+  void ExtraLife();
+  void Walk();
+  void SpinAndFly();
+  void Animate();
+  void Land();          // ground contact
+  void JumpKey();
+  void Gravity();
+  void Shoot();
+  // The step while a life is being lost: the explosion, then the way back up.
   void LosingLifeStep();
 };
 
