@@ -6,36 +6,22 @@
 # Usage: xvfb_smoke.sh GAME_DIR
 set -euo pipefail
 game_dir=$1
+source "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
-game_pid=
+game_pid= xvfb_pid= wm_pid= other_pid=
 trap 'kill $game_pid $xvfb_pid $wm_pid $other_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 for f in "$game_dir"/*.bmp "$game_dir"/*.wav "$game_dir"/*.vbm "$game_dir"/*.wdt; do ln -s "$f" "$work/"; done
 
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-other_pid=
-export DISPLAY=$display SDL_AUDIODRIVER=dummy
+start_display
 # The game's own folders, away from the machine's: settings from here, nothing kept elsewhere.
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 mkdir -p "$XDG_CONFIG_HOME/rilo"
 printf 'keyquit\n27\n' >"$XDG_CONFIG_HOME/rilo/rilo.ini"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 0.5
 
 cd "$work"
 "$game_dir/rilo" --record play.txt >game.log 2>&1 &
 game_pid=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --classname "^rilo$" 2>/dev/null | tail -n 1 || true)
-  [ -n "$window" ] && [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "りろもんマン" ] && window=
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window with the caption"; cat game.log; exit 1; }
+window=$(game_window) || { echo "no window with the caption"; cat game.log; exit 1; }
 sleep 1
 # Whole-number scale: the client area is a multiple of 512 x 466.
 read -r w h < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {split($2, s, "x"); print s[1], s[2]}')
@@ -43,16 +29,6 @@ read -r w h < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {split($2,
   { echo "client area $w x $h is not a whole-number scale of 512 x 466"; exit 1; }
 
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}'; }
-# Gives a window the focus, retrying while it is still being mapped (a slow start).
-focus() {
-  for _ in $(seq 50); do
-    xdotool windowactivate --sync "$1" 2>/dev/null && return 0
-    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  echo "cannot focus window $1"
-  return 1
-}
 windowed=$(geometry)
 focus "$window"
 xdotool key F11

@@ -1,8 +1,12 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#include <langinfo.h>
+
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/common/Gamepad.h"
 #include "platform/common/Xdg.h"
@@ -71,6 +75,10 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::Init(std::string& error) {
+  // Window captions reach the window system as UTF-8 only under a UTF-8 character type (the
+  // process starts in the "C" locale): the player's own, or else C.UTF-8.
+  if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+    std::setlocale(LC_CTYPE, "C.UTF-8");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp pixels
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {

@@ -1,0 +1,40 @@
+# Shared by the window tests (sourced): a virtual display with a window manager, the game's
+# window and its focus. The caller traps EXIT to kill $xvfb_pid and $wm_pid.
+
+# Starts Xvfb on a free-looking display and a window manager on it; SDL plays to its dummy
+# audio driver.
+start_display() {
+  display=:$((90 + RANDOM % 400))
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid=$!
+  export DISPLAY=$display SDL_AUDIODRIVER=dummy
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 &
+  wm_pid=$!
+  sleep 0.5
+}
+
+# Prints the id of the game's main window once it shows the caption "りろもんマン" (10 s at most).
+game_window() {
+  local window
+  for _ in $(seq 100); do
+    window=$(xdotool search --classname "^rilo$" 2>/dev/null | tail -n 1 || true)
+    [ -n "$window" ] && [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "りろもんマン" ] && {
+      echo "$window"
+      return 0
+    }
+    sleep 0.1
+  done
+  return 1
+}
+
+# Gives a window the focus, retrying while it is still being mapped (a slow start).
+focus() {
+  for _ in $(seq 50); do
+    xdotool windowactivate --sync "$1" 2>/dev/null && return 0
+    xdotool windowfocus --sync "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  echo "cannot focus window $1"
+  return 1
+}
