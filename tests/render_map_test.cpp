@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "render/SSprPnt.h"
 #include "shell/Globals.h"
 #include "support/Bmp.h"
@@ -42,6 +43,13 @@ struct GameMap {
   }
   void Fill(uint8_t v) { std::fill(spr.Bits, spr.Bits + size_t(spr.SurfW) * spr.SurfH, v); }
   uint8_t At(int sx, int sy) const { return spr.Bits[size_t(sy) * spr.SurfW + sx]; }
+  // What the window shows of a surface like this one: the 512 x 384 view at (128, 32). Only
+  // the view is compared; the map need not draw what lies wholly in the guard band.
+  static std::vector<uint8_t> View(const uint8_t* bits) {
+    std::vector<uint8_t> view;
+    for (int y = 32; y < 32 + 384; ++y) view.insert(view.end(), bits + y * 768 + 128, bits + y * 768 + 128 + 512);
+    return view;
+  }
 };
 
 TEST(MapGeometry, SetMapSizeClearsTheCellsAndSetsTheGuardBand) {
@@ -138,8 +146,7 @@ TEST(MapDrawing, TheViewStartsAtTheCellUnderItsTopLeftCorner) {
   EXPECT_EQ(g.At(120, y), GameMap::Value(1));    // column 1 at view x -8
   EXPECT_EQ(g.At(151, y), GameMap::Value(1));
   EXPECT_EQ(g.At(152, y), GameMap::Value(2));    // column 2 at view x 24
-  EXPECT_EQ(g.At(759, y), GameMap::Value(20 % 8));  // the last cell that fits the surface
-  EXPECT_EQ(g.At(760, y), 0);
+  EXPECT_EQ(g.At(639, y), GameMap::Value(17 % 8));  // column 17 at view x 504 ends the view
 
   g.spr.SetScroll(-1, 0);  // left of column 0 lies column 197
   g.spr.SetCell(197, 0, 6, false);
@@ -203,8 +210,8 @@ TEST(MapDrawing, SpritesAreDrawnOverTheMapAndTheMapMouseEventsGetWorldPositions)
 }
 
 // Any mix of cells (opaque, with holes, smaller than a cell, larger than a cell so that they
-// overlap their neighbours, mirrored, out of range) leaves the surface exactly as placing
-// MapAttr on each visited cell in turn and drawing it as a sprite does.
+// overlap their neighbours, mirrored, out of range) leaves the view exactly as placing MapAttr
+// on each visited cell in turn and drawing it as a sprite does.
 TEST(MapDrawing, MatchesDrawingEachVisitedCellInTurn) {
   GameMap g;
   plat::Picture p = testbmp::Blank(80, 44, Rgb{0, 0, 0});
@@ -232,7 +239,7 @@ TEST(MapDrawing, MatchesDrawingEachVisitedCellInTurn) {
     for (size_t k = 0; k < size_t(g.spr.SurfW) * g.spr.SurfH; ++k) g.spr.Bits[k] = uint8_t(next());
     const std::vector<uint8_t> before(g.spr.Bits, g.spr.Bits + size_t(g.spr.SurfW) * g.spr.SurfH);
     g.spr.DrawBits(g.spr.Bits);
-    const std::vector<uint8_t> drawn(g.spr.Bits, g.spr.Bits + before.size());
+    const std::vector<uint8_t> drawn = GameMap::View(g.spr.Bits);
     const TSSAttr lastCell = g.spr.MapAttr;
 
     std::copy(before.begin(), before.end(), g.spr.Bits);
@@ -247,7 +254,7 @@ TEST(MapDrawing, MatchesDrawingEachVisitedCellInTurn) {
                           pat, flag);
         g.spr.DrawSprite(&g.spr.MapAttr);
       }
-    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), g.spr.Bits)) << vx << "," << vy;
+    EXPECT_EQ(drawn, GameMap::View(g.spr.Bits)) << vx << "," << vy;
     EXPECT_EQ(lastCell.X, g.spr.MapAttr.X);
     EXPECT_EQ(lastCell.Y, g.spr.MapAttr.Y);
     EXPECT_EQ(lastCell.Pat, g.spr.MapAttr.Pat);
@@ -289,10 +296,118 @@ TEST(MapDrawing, CellsChangedBetweenFramesShowTheirNewPictures) {
     g.spr.SetCell(c0 + 5, r0 + 5, 8, false);
     g.spr.Map.Cells[size_t(FloorMod(c0 + 6, 198)) + size_t(FloorMod(r0 + 3, 15)) * 198] = ~2;
     g.Fill(0);
-    const std::vector<uint8_t> expected = reference(vx, vy);
+    const std::vector<uint8_t> expected = GameMap::View(reference(vx, vy).data());
     g.spr.DrawBits(g.spr.Bits);
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), g.spr.Bits)) << vx << "," << vy;
+    EXPECT_EQ(expected, GameMap::View(g.spr.Bits)) << vx << "," << vy;
   }
+}
+
+// A headless backend that keeps each frame it is handed, so the test can look at it.
+class FrameKeeper : public plat::HeadlessPlatform {
+ public:
+  plat::PlayFrame* Last = nullptr;
+  void Present(plat::PlayFrame& frame) override {
+    Last = &frame;
+    HeadlessPlatform::Present(frame);
+  }
+  void ForgetFrame(plat::PlayFrame& frame) override {
+    if (Last == &frame) Last = nullptr;
+    HeadlessPlatform::ForgetFrame(frame);
+  }
+};
+
+// The view of a presented frame, as the backend gets it.
+std::vector<uint8_t> Shown(plat::PlayFrame& frame) {
+  const plat::SurfaceView v = frame.Pixels();
+  EXPECT_EQ(v.Pitch, 768);
+  EXPECT_EQ(v.SrcX, 128);
+  EXPECT_EQ(v.SrcY, 32);
+  return GameMap::View(v.Surface);
+}
+
+// A paint leaves the drawing of its frame until the backend asks for the pixels. Frames nobody
+// looks at are never drawn, yet whenever somebody looks, the view is the one drawing every
+// frame gives: also where the map leaves rows open (the bottom row when FloorMod(ViewY, 32) is
+// 1, cells with holes, smaller than a cell or missing) and the view shows what earlier frames
+// left there. A frame whose picture is the last one's says so, and nothing needs drawing.
+TEST(MapFrames, FramesDrawnWhenLookedAtShowWhatDrawingEveryFrameShows) {
+  FrameKeeper host;
+  plat::Install(&host);
+  GameMap lazy, eager;
+  plat::Picture p = testbmp::Blank(80, 44, Rgb{0, 0, 0});
+  testbmp::Frame(p, 1, 1, 34, 34, Rgb{255, 255, 255});  // 32 x 32 with holes
+  for (int y = 2; y < 34; ++y)
+    for (int x = 2; x < 34; ++x) p.At(x, y) = (x * y) % 3 ? Rgb{0, 0, 255} : Rgb{255, 255, 255};
+  testbmp::Frame(p, 36, 1, 4, 4, Rgb{255, 255, 255});  // 2 x 2
+  testbmp::FillInside(p, 36, 1, 4, 4, Rgb{0, 255, 0});
+  testbmp::Frame(p, 1, 36, 42, 7, Rgb{255, 255, 255});  // 40 x 5
+  testbmp::FillInside(p, 1, 36, 42, 7, Rgb{255, 0, 0});
+  const int32_t holes = lazy.spr.PatCount();
+  for (GameMap* g : {&lazy, &eager}) {
+    plat::Picture sheet = p;
+    ASSERT_EQ(g->spr.Pats.CutSheet(sheet), 3);
+  }
+  uint32_t h = 777;
+  auto next = [&h] { return h = h * 1103515245u + 12345u, h >> 16; };
+  const int32_t odd[] = {holes, holes + 1, holes + 2, 1000};
+  std::vector<TSSAttr*> lazySprites, eagerSprites;
+  for (int k = 0; k < 40; ++k) {
+    lazySprites.push_back(lazy.spr.AddSprite(0, 0, -1, false));
+    eagerSprites.push_back(eager.spr.AddSprite(0, 0, -1, false));
+  }
+  for (int cy = 0; cy < 15; ++cy)
+    for (int cx = 0; cx < 198; ++cx) {
+      const int32_t pat = int32_t(next() % 8);
+      lazy.spr.SetCell(cx, cy, pat, false);
+      eager.spr.SetCell(cx, cy, pat, false);
+    }
+  int32_t vx = 0, vy = 0, looked = 0, open = 0, unchanged = 0;
+  std::vector<uint8_t> lastShown;
+  for (int frame = 0; frame < 600; ++frame) {
+    const uint32_t what = next() % 16;
+    if (what < 10) {  // the view moves; often to a row offset of 1
+      vx += int32_t(next() % 9) - 4;
+      vy = next() % 3 == 0 ? 32 * int32_t(next() % 15) + 1 : int32_t(next() % 480) - 40;
+    }
+    if (what >= 8 && what < 12) {  // a cell changes, now and then to one that leaves holes
+      const int32_t cx = FloorDiv(vx, 32) + int32_t(next() % 18), cy = FloorDiv(vy, 32) + int32_t(next() % 14);
+      const int32_t pat = frame > 300 && next() % 4 == 0 ? odd[next() % 4] : int32_t(next() % 8);
+      const bool flag = next() % 2 == 1;
+      lazy.spr.SetCell(cx, cy, pat, flag);
+      eager.spr.SetCell(cx, cy, pat, flag);
+    }
+    if (what != 15) {  // some sprites move (the last kind of frame changes nothing)
+      for (int n = int(next() % 6); n > 0; --n) {
+        const size_t k = next() % lazySprites.size();
+        const int32_t x = int32_t(next() % 700) - 120, y = int32_t(next() % 440) - 30;
+        const int32_t pat = next() % 3 == 0 ? int32_t(next() % 8) : holes + int32_t(next() % 3);
+        const bool mirror = next() % 2 == 1;
+        lazy.spr.PlaceSprite(lazySprites[k], x, y, pat, mirror);
+        eager.spr.PlaceSprite(eagerSprites[k], x, y, pat, mirror);
+      }
+    }
+    lazy.spr.SetScroll(vx, vy);
+    eager.spr.SetScroll(vx, vy);
+    eager.spr.DrawBits(eager.spr.Bits);
+    lazy.spr.Repaint();
+    ASSERT_NE(host.Last, nullptr);
+    const bool look = next() % 5 == 0 || what == 15;
+    if (!look) continue;
+    const bool changed = host.Last->Changed();
+    const std::vector<uint8_t> view = Shown(*host.Last);
+    ASSERT_EQ(view, GameMap::View(eager.spr.Bits)) << "frame " << frame << " at " << vx << "," << vy;
+    if (!changed) {
+      EXPECT_EQ(view, lastShown) << "frame " << frame;
+      unchanged += 1;
+    }
+    looked += 1;
+    open += FloorMod(vy, 32) == 1;
+    lastShown = view;
+  }
+  EXPECT_GT(looked, 100);
+  EXPECT_GT(open, 20);
+  EXPECT_GT(unchanged, 5);
+  plat::Install(nullptr);
 }
 
 }  // namespace

@@ -20,16 +20,16 @@ class PresentRecorder : public plat::Platform {
   const plat::Rgb* Colors = nullptr;
   std::vector<uint8_t> Shown;  // the ViewW x ViewH rectangle, copied at the call
 
-  void Present(const uint8_t* surface, int pitch, int srcX, int srcY,
-               const plat::Rgb colors[256]) override {
+  void Present(plat::PlayFrame& frame) override {
+    const plat::SurfaceView view = frame.Pixels();
     Calls += 1;
-    Pitch = pitch;
-    SrcX = srcX;
-    SrcY = srcY;
-    Colors = colors;
+    Pitch = view.Pitch;
+    SrcX = view.SrcX;
+    SrcY = view.SrcY;
+    Colors = view.Colors;
     Shown.assign(size_t(ViewW) * ViewH, 0);
     for (int y = 0; y < ViewH; ++y) {
-      std::memcpy(&Shown[size_t(y) * ViewW], surface + size_t(srcY + y) * pitch + srcX, ViewW);
+      std::memcpy(&Shown[size_t(y) * ViewW], view.Surface + size_t(view.SrcY + y) * view.Pitch + view.SrcX, ViewW);
     }
   }
 

@@ -124,6 +124,28 @@ class FormEvents {
   virtual int MsUntilNextStep() const { return 0; }
 };
 
+// Where a frame of the play field lies: the rectangle of the play field's size at (SrcX, SrcY)
+// of an 8-bit surface with Pitch bytes per row, each byte shown through Colors.
+struct SurfaceView {
+  const uint8_t* Surface = nullptr;
+  int Pitch = 0, SrcX = 0, SrcY = 0;
+  const Rgb* Colors = nullptr;
+};
+
+// A frame of the play field as Present receives it. The renderer may leave the drawing until a
+// backend asks for the pixels: a window asks at once, the headless backend only when someone
+// takes a picture, so frames nobody looks at cost no drawing.
+class PlayFrame {
+ public:
+  virtual ~PlayFrame() = default;
+  // False when this frame's picture is the one the frame before it showed, which was drawn:
+  // a backend that shows that picture already has nothing to do.
+  virtual bool Changed() = 0;
+  // Draws the frame if that was left for later and answers where its picture lies. The view
+  // stays valid until the next frame is presented.
+  virtual SurfaceView Pixels() = 0;
+};
+
 enum class FontFace { Proportional, Fixed };
 
 struct LabelStyle {
@@ -166,10 +188,11 @@ class Platform {
   virtual void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
                                const std::string& caption) = 0;
   virtual void SetPicture(int x, int y, const Picture& picture) = 0;
-  // Shows the play field: the rectangle of the play field's size from (srcX, srcY) of an
-  // 8-bit surface with `pitch` bytes per row, each byte converted through `colors`.
-  virtual void Present(const uint8_t* surface, int pitch, int srcX, int srcY,
-                       const Rgb colors[256]) = 0;
+  // Shows the play field's next frame. The frame object lives as long as the play field; a
+  // backend may keep it and ask it for its pixels later (a screenshot).
+  virtual void Present(PlayFrame& frame) = 0;
+  // The frame object is going away: a backend that kept it forgets it.
+  virtual void ForgetFrame(PlayFrame& frame) { (void)frame; }
 
   // The wait window with its progress bar.
   virtual void ShowWaitWindow(const std::string& caption, int width, int height) = 0;

@@ -16,7 +16,9 @@ TDP4Spr::TDP4Spr(TComponent* AOwner) : TComponent(AOwner) {
   CreateBm();
 }
 
-TDP4Spr::~TDP4Spr() = default;
+TDP4Spr::~TDP4Spr() {
+  if (plat::Platform* host = plat::Installed()) host->ForgetFrame(Frame);
+}
 
 void TDP4Spr::InitMasForm() { ClientRect = TRect{0, 0, Width, Height}; }
 
@@ -46,6 +48,7 @@ void TDP4Spr::CreateBm() {
   if (Bits != nullptr && Surface.size() != size_t(SurfW) * size_t(SurfH)) {
     Surface.assign(size_t(SurfW) * size_t(SurfH), 0);
     Bits = Surface.empty() ? nullptr : Surface.data();
+    SurfaceReplaced();
   }
 }
 
@@ -57,6 +60,7 @@ void TDP4Spr::MakeDib() {
   }
   Surface.assign(size_t(SurfW) * size_t(SurfH), 0);
   Bits = Surface.empty() ? nullptr : Surface.data();
+  SurfaceReplaced();
 }
 
 void TDP4Spr::FormResize() {
@@ -75,13 +79,16 @@ void TDP4Spr::FormPaint(TComponent* /*Sender*/) {
     LastHeight = Height;
     FormResize();
   }
-  DrawBits(Bits);
-
+  BeginFrame();
   if (Width <= 0 || Height <= 0) return;
+  plat::Host().Present(Frame);
+}
+
+plat::SurfaceView TDP4Spr::FramePixels() {
+  FinishFrame();
   if (Bits != nullptr && AdjustX >= 0 && AdjustY >= 0 && int64_t(AdjustX) + Width <= SurfW &&
       int64_t(AdjustY) + Height <= SurfH) {
-    plat::Host().Present(Bits, SurfW, AdjustX, AdjustY, ColorTable);
-    return;
+    return {Bits, SurfW, AdjustX, AdjustY, ColorTable};
   }
   // The view reaches past the surface (an odd width lost columns to the rounding, or the
   // guard band is smaller than the offset): show what lies inside it, black elsewhere.
@@ -94,7 +101,7 @@ void TDP4Spr::FormPaint(TComponent* /*Sender*/) {
                   Bits + y * SurfW + x0, size_t(x1 - x0));
     }
   }
-  plat::Host().Present(Scratch.data(), Width, 0, 0, ColorTable);
+  return {Scratch.data(), Width, 0, 0, ColorTable};
 }
 
 void TDP4Spr::Repaint() { FormPaint(this); }

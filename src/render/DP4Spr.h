@@ -84,7 +84,8 @@ class TDP4Spr : public TComponent {
   void CreateBm();
   void MakeDib();
   void FormResize();
-  // The paint event: draws the whole surface and shows the view.
+  // The paint event: the whole surface is drawn (BeginFrame) and the view handed to the
+  // window (Present), which may ask for the drawing only when it looks at the picture.
   void FormPaint(TComponent* Sender);
   // Paints at once.
   void Repaint();
@@ -96,8 +97,32 @@ class TDP4Spr : public TComponent {
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   virtual void MouseMove(TShiftState Shift, int32_t X, int32_t Y);
 
+ protected:
+  // A paint's drawing in two halves, so that a frame nobody looks at need not be drawn:
+  // BeginFrame takes the frame and may leave its drawing for later, FinishFrame (called when
+  // the backend asks for the pixels) does what was left. Here the surface is drawn at once.
+  virtual void BeginFrame() { DrawBits(Bits); }
+  virtual void FinishFrame() {}
+  // Whether the frame just begun may look different from the one before it.
+  virtual bool FrameChanged() { return true; }
+  // The surface was made anew: whatever a frame left for later no longer applies to it.
+  virtual void SurfaceReplaced() {}
+
  private:
+  // The frame handed to the backend by each paint.
+  class TViewFrame : public plat::PlayFrame {
+   public:
+    explicit TViewFrame(TDP4Spr& owner) : Owner(owner) {}
+    bool Changed() override { return Owner.FrameChanged(); }
+    plat::SurfaceView Pixels() override { return Owner.FramePixels(); }
+
+   private:
+    TDP4Spr& Owner;
+  };
+
   void BuildHeader();
+  plat::SurfaceView FramePixels();
   std::vector<uint8_t> Surface;  // owns the pixels Bits points at
   std::vector<uint8_t> Scratch;  // the view, when it does not lie inside the surface
+  TViewFrame Frame{*this};
 };

@@ -1,7 +1,10 @@
 #include "render/SSprPnt.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "base/Floor.h"
 
@@ -271,7 +274,7 @@ void TSpritePaint::SpriteToBack(TSSAttr* Attr) {
   std::rotate(Sprites.begin(), Sprites.begin() + ptrdiff_t(i), Sprites.begin() + ptrdiff_t(i) + 1);
 }
 
-void TSpritePaint::DrawSprite(const TSSAttr* Attr) {
+inline bool TSpritePaint::SpritePiece(const TSSAttr* Attr, TPiece& piece) const {
   int64_t x = Attr->X, y = Attr->Y;
   if (Attr->World) {
     x -= ViewX;
@@ -279,18 +282,19 @@ void TSpritePaint::DrawSprite(const TSSAttr* Attr) {
   }
   x += AdjustX;
   y += AdjustY;
-  if (Attr->Pat < 0 || Attr->Pat >= PatCount() || Bits == nullptr) return;
+  if (Attr->Pat < 0 || Attr->Pat >= PatCount() || Bits == nullptr) return false;
   const TPattern& p = Pats[Attr->Pat];
-  // Whole or not at all: the copy below has no bounds tests.
-  if (x < 1 || y < 1 || x + p.W > int64_t(SurfW) - 1 || y + p.H > int64_t(SurfH) - 2) return;
-
-  DrawRows(Bits + y * SurfW + x, SurfW, Attr->Mirror ? p.Mirrored.data() : p.Pixels.data(),
-           p.W, p.H, p.Opaque, p.Key);
+  // Whole or not at all: the copy has no bounds tests.
+  if (x < 1 || y < 1 || x + p.W > int64_t(SurfW) - 1 || y + p.H > int64_t(SurfH) - 2) return false;
+  piece = TPiece{Attr->Mirror ? p.Mirrored.data() : p.Pixels.data(), int32_t(x), int32_t(y), p.W, p.H,
+                 p.Key, p.Opaque};
+  return true;
 }
 
-void TSpritePaint::DrawBits(uint8_t* /*ABits: the surface, Bits*/) {
-  DrawMap();
-  for (const auto& attr : Sprites) DrawSprite(attr.get());
+void TSpritePaint::DrawSprite(const TSSAttr* Attr) {
+  TPiece q;
+  if (SpritePiece(Attr, q))
+    DrawRows(Bits + ptrdiff_t(q.Y) * SurfW + q.X, SurfW, q.Src, q.W, q.H, q.Opaque, uint8_t(q.Key));
 }
 
 // ---- Tile map --------------------------------------------------------------------------------
@@ -302,6 +306,11 @@ void TSpritePaint::SetMapSize(int32_t Cols, int32_t Rows, int32_t CellW, int32_t
   Map.Rows = std::max(1, Rows);
   Map.CellW = std::clamp(CellW, 1, 1 << 16);
   Map.CellH = std::clamp(CellH, 1, 1 << 16);
+  const auto shift = [](int32_t size) {
+    return std::has_single_bit(uint32_t(size)) ? std::countr_zero(uint32_t(size)) : -1;
+  };
+  Map.ShiftW = shift(Map.CellW);
+  Map.ShiftH = shift(Map.CellH);
   Map.Cells.assign(size_t(Map.Cols) * size_t(Map.Rows), 0);
   ViewX = 0;
   ViewY = 0;
@@ -317,129 +326,293 @@ void TSpritePaint::FreeMap() {
   Map.Cells.shrink_to_fit();
 }
 
-// Without cells (after FreeMap) every cell reads as pattern -1, which draws nothing.
-void TSpritePaint::GetCell(int32_t cx, int32_t cy, int32_t& Pat, bool& Flag) const {
-  if (Map.Cells.empty()) {
-    Pat = -1;
-    Flag = false;
-    return;
-  }
-  const int32_t v =
-      Map.Cells[size_t(FloorMod(cx, Map.Cols)) + size_t(FloorMod(cy, Map.Rows)) * Map.Cols];
-  Flag = v < 0;
-  Pat = Flag ? ~v : v;
-}
-
-int32_t TSpritePaint::CellPat(int32_t cx, int32_t cy) const {
-  int32_t pat;
-  bool flag;
-  GetCell(cx, cy, pat, flag);
-  return pat;
-}
-
 void TSpritePaint::SetCell(int32_t cx, int32_t cy, int32_t Pat, bool Flag) {
   if (Map.Cells.empty()) return;
-  Map.Cells[size_t(FloorMod(cx, Map.Cols)) + size_t(FloorMod(cy, Map.Rows)) * Map.Cols] =
-      Flag ? ~Pat : Pat;
+  Map.Cells[CellIndex(cx, cy)] = Flag ? ~Pat : Pat;
 }
 
-void TSpritePaint::PixelToCell(int32_t x, int32_t y, int32_t& cx, int32_t& cy) const {
-  cx = FloorDiv(x, Map.CellW);
-  cy = FloorDiv(y, Map.CellH);
+int32_t TSpritePaint::WrapFar(int32_t c, int32_t n) {
+  if (c < 0 && c >= -n) return c + n;
+  if (c >= n && c - n < n) return c - n;
+  return FloorMod(c, n);
 }
+
+int32_t TSpritePaint::CellOf(int32_t pixel, int32_t cellSize) { return FloorDiv(pixel, cellSize); }
 
 void TSpritePaint::SetScroll(int32_t x, int32_t y) {
   ViewX = x;
   ViewY = y;
 }
 
+// ---- Frames ----------------------------------------------------------------------------------
+//
+// A frame is taken as a record of what it draws (the map cells visited that reach the view, the
+// sprites' copies that reach it) and drawn from the record. Drawing a record twice leaves the
+// surface as drawing it once (each pixel ends with the last copy that is opaque there, or what
+// was there before), so
+//   - a frame with the same record as the frame before, which was drawn, needs no drawing;
+//   - a frame left undrawn can still be drawn later, when somebody looks at it, provided the
+//     surface holds the frame before it wherever its map leaves the view open. Taking the next
+//     frame therefore first draws the undrawn one into the rows the next one leaves open (with
+//     the game's map: none, or the view's bottom row when FloorMod(ViewY, 32) = 1).
+
+namespace {
+
+template <class T>
+bool SameItems(const std::vector<T>& a, const std::vector<T>& b) {
+  static_assert(std::has_unique_object_representations_v<T>);
+  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+}  // namespace
+
+bool TSpritePaint::TFrameRecord::SameDrawing(const TFrameRecord& other) const {
+  return Rows == other.Rows && Cols == other.Cols && X == other.X && Y == other.Y &&
+         CellW == other.CellW && CellH == other.CellH && PatLimit == other.PatLimit &&
+         SameItems(Cells, other.Cells) && SameItems(Sprites, other.Sprites);
+}
+
+TSpritePaint::TViewRect TSpritePaint::ViewRect() const {
+  return {std::max<int64_t>(0, AdjustX), std::max<int64_t>(0, AdjustY),
+          std::min<int64_t>(SurfW, int64_t(AdjustX) + Width), std::min<int64_t>(SurfH, int64_t(AdjustY) + Height)};
+}
+
+void TSpritePaint::TakeFrame() {
+  std::swap(Current, Previous);
+  const bool previousDrawn = CurrentDrawn;
+  TFrameRecord& r = Current;
+  RecordMap(r);
+  // The sprites by the rule of DrawSprite, with what it reads held in locals.
+  const TViewRect v = ViewRect();
+  std::vector<TPiece>& pieces = r.Sprites;
+  pieces.clear();
+  const size_t count = Bits ? Sprites.size() : 0;
+  pieces.reserve(count);
+  const TPattern* const pats = Pats.Items.data();
+  const int32_t patCount = PatCount();
+  const int64_t right = int64_t(SurfW) - 1, bottom = int64_t(SurfH) - 2;
+  for (size_t k = 0; k < count; ++k) {
+    const TSSAttr& a = *Sprites[k];
+    if (a.Pat < 0 || a.Pat >= patCount) continue;
+    const TPattern& p = pats[a.Pat];
+    const int64_t x = int64_t(a.X) - (a.World ? ViewX : 0) + AdjustX;
+    const int64_t y = int64_t(a.Y) - (a.World ? ViewY : 0) + AdjustY;
+    if (x < 1 || y < 1 || x + p.W > right || y + p.H > bottom) continue;
+    if (x >= v.Right || y >= v.Bottom || x + p.W <= v.Left || y + p.H <= v.Top) continue;  // beside the view
+    pieces.push_back(TPiece{a.Mirror ? p.Mirrored.data() : p.Pixels.data(), int32_t(x), int32_t(y), p.W, p.H,
+                            p.Key, p.Opaque});
+  }
+  if (!previousDrawn) {
+    for (const auto& [from, to] : r.OpenRows) DrawRecord(Previous, from, to);
+  }
+  PreviousDrawn = previousDrawn && !FreshSurface;
+  FreshSurface = false;
+  CurrentDrawn = false;
+  ChangedState = -1;
+}
+
+void TSpritePaint::BeginFrame() { TakeFrame(); }
+
+bool TSpritePaint::FrameChanged() {
+  if (ChangedState < 0) ChangedState = !(PreviousDrawn && Current.SameDrawing(Previous));
+  return ChangedState != 0;
+}
+
+void TSpritePaint::FinishFrame() {
+  if (CurrentDrawn) return;
+  if (FrameChanged()) DrawRecord(Current, 0, SurfH);
+  CurrentDrawn = true;
+}
+
+void TSpritePaint::SurfaceReplaced() {
+  // A new surface is blank, which is all a frame taken before it can leave there now; what
+  // the window showed of the old one is no longer on it.
+  Current = TFrameRecord{};
+  Previous = TFrameRecord{};
+  CurrentDrawn = true;
+  PreviousDrawn = false;
+  FreshSurface = true;
+  ChangedState = -1;
+}
+
+void TSpritePaint::DrawBits(uint8_t* /*ABits: the surface, Bits*/) {
+  TakeFrame();
+  DrawRecord(Current, 0, SurfH);
+  CurrentDrawn = true;
+  ChangedState = 1;
+}
+
 // Visits (SurfW + 1) div CellW by (SurfH + 1) div CellH cells from the one under the view's
-// top-left corner, each placed in MapAttr and drawn by the sprite rule: cells that do not fit
-// the surface are skipped. The cells of one row never overlap when no pattern is larger than
-// a cell, so such a row is drawn one pixel row at a time across all its cells (the surface is
-// then written front to back, which the caches like); a row holding a larger pattern is drawn
-// cell by cell in order. Either way the surface ends up as drawing each cell in turn leaves it.
-void TSpritePaint::DrawMap() {
+// top-left corner; each is drawn by the sprite rule at its place (cells that do not fit the
+// surface are skipped), and MapAttr ends placed on the last one, as drawing each cell through
+// it leaves it. The first cell lies at or left of (above) the view's left (top) edge, so the
+// cells that reach the view are those before its right and bottom edges: only they are kept.
+void TSpritePaint::RecordMap(TFrameRecord& r) {
+  r.OpenRows.clear();
+  r.Rows = r.Cols = 0;
+  r.PatLimit = PatCount();
+  r.CellW = Map.CellW;
+  r.CellH = Map.CellH;
   Map.ViewRows = (SurfH + 1) / Map.CellH;
   Map.ViewCols = (SurfW + 1) / Map.CellW;
   int32_t c0, r0;
   PixelToCell(ViewX, ViewY, c0, r0);
   const int32_t ox = -FloorMod(ViewX, Map.CellW);
   const int32_t oy = -FloorMod(ViewY, Map.CellH);
-  if (Map.Cells.empty() || Bits == nullptr || Map.ViewRows <= 0 || Map.ViewCols <= 0) {
-    for (int32_t i = 0; i < Map.ViewRows; ++i) {
-      for (int32_t j = 0; j < Map.ViewCols; ++j) {
-        int32_t p;
-        bool f;
-        GetCell(c0 + j, r0 + i, p, f);
-        PlaceSprite(&MapAttr, j * Map.CellW + ox, i * Map.CellH + oy, p, f);
-        DrawSprite(&MapAttr);
+  const TViewRect v = ViewRect();
+  if (Map.ViewRows > 0 && Map.ViewCols > 0) {
+    int32_t p;
+    bool f;
+    GetCell(c0 + Map.ViewCols - 1, r0 + Map.ViewRows - 1, p, f);
+    PlaceSprite(&MapAttr, (Map.ViewCols - 1) * Map.CellW + ox, (Map.ViewRows - 1) * Map.CellH + oy, p, f);
+  }
+  if (v.Left >= v.Right || v.Top >= v.Bottom) {  // the view shows nothing
+    r.Cells.clear();
+    return;
+  }
+  const auto open = [&r](int64_t from, int64_t to) {
+    if (!r.OpenRows.empty() && r.OpenRows.back().second == from)
+      r.OpenRows.back().second = int32_t(to);
+    else
+      r.OpenRows.push_back({int32_t(from), int32_t(to)});
+  };
+  if (Map.ViewRows <= 0 || Map.ViewCols <= 0 || Map.Cells.empty() || Bits == nullptr) {
+    r.Cells.clear();
+    open(v.Top, v.Bottom);
+    return;
+  }
+  r.X = int64_t(AdjustX) + ox;
+  r.Y = int64_t(AdjustY) + oy;
+  const int64_t x0 = r.X, y0 = r.Y;
+  r.Cols = int32_t(std::clamp<int64_t>((v.Right - x0 + Map.CellW - 1) / Map.CellW, 0, Map.ViewCols));
+  r.Rows = int32_t(std::clamp<int64_t>((v.Bottom - y0 + Map.CellH - 1) / Map.CellH, 0, Map.ViewRows));
+  if (CoversCell.size() != size_t(r.PatLimit) || CoversCellW != Map.CellW || CoversCellH != Map.CellH) {
+    CoversCell.resize(size_t(r.PatLimit));
+    for (int32_t k = 0; k < r.PatLimit; ++k) {
+      const TPattern& p = Pats[k];
+      CoversCell[size_t(k)] = p.Opaque && p.W == Map.CellW && p.H == Map.CellH;
+    }
+    CoversCellW = Map.CellW;
+    CoversCellH = Map.CellH;
+  }
+  // Where a cell-sized pattern fits, by column and by row: columns between two that fit do too.
+  const int64_t lastX = x0 + int64_t(r.Cols - 1) * Map.CellW;
+  const bool columnsFit = x0 >= 1 && lastX + Map.CellW <= int64_t(SurfW) - 1;
+  const bool reachesRight = lastX + Map.CellW >= v.Right;  // the visit may end short of it
+  const uint8_t* const covers = CoversCell.data();
+  const int32_t limit = r.PatLimit;
+  r.Cells.resize(size_t(r.Rows) * size_t(r.Cols));  // mostly the size it has: nothing to fill
+  int32_t* out = r.Cells.data();
+  const int32_t col0 = FloorMod(c0, Map.Cols);
+  int32_t row = FloorMod(r0, Map.Rows);
+  int64_t shut = v.Top;  // the view's rows above `shut` are settled
+  for (int32_t i = 0; i < r.Rows; ++i, out += r.Cols) {
+    const int32_t* cells = Map.Cells.data() + size_t(row) * size_t(Map.Cols);
+    if (++row == Map.Rows) row = 0;
+    // The row's cells, wrapping past the map's last column.
+    for (int32_t j = 0, col = col0; j < r.Cols;) {
+      const int32_t n = std::min(r.Cols - j, Map.Cols - col);
+      std::memcpy(out + j, cells + col, size_t(n) * sizeof(int32_t));
+      j += n;
+      col = 0;
+    }
+    const int64_t y = y0 + int64_t(i) * Map.CellH;
+    bool closed = columnsFit && reachesRight && y >= 1 && y + Map.CellH <= int64_t(SurfH) - 2;
+    for (int32_t j = 0; j < r.Cols && closed; ++j) {
+      const int32_t pat = out[j] < 0 ? ~out[j] : out[j];
+      closed = pat < limit && covers[pat];
+    }
+    const int64_t bandEnd = std::min(y + Map.CellH, v.Bottom);
+    if (!closed && shut < bandEnd) open(shut, bandEnd);
+    shut = std::max(shut, bandEnd);
+  }
+  if (shut < v.Bottom) open(shut, v.Bottom);
+}
+
+void TSpritePaint::MapPiecesOf(const TFrameRecord& r) {
+  MapPieces.clear();
+  MapRows.clear();
+  const TViewRect v = ViewRect();
+  const int32_t cellW = r.CellW, cellH = r.CellH;
+  const int64_t surfW = SurfW, surfH = SurfH;
+  const TPattern* const pats = Pats.Items.data();
+  const int32_t* value = r.Cells.data();
+  for (int32_t i = 0; i < r.Rows; ++i) {
+    const int64_t y = int64_t(r.Y) + int64_t(i) * cellH;
+    TMapRow mr;
+    mr.First = uint32_t(MapPieces.size());
+    int64_t x = r.X;
+    for (int32_t j = 0; j < r.Cols; ++j, ++value, x += cellW) {
+      const int32_t pat = *value < 0 ? ~*value : *value;
+      if (pat >= r.PatLimit) continue;
+      const TPattern& p = pats[pat];
+      if (x < 1 || y < 1 || x + p.W > surfW - 1 || y + p.H > surfH - 2) continue;
+      if (x + p.W <= v.Left || y + p.H <= v.Top) continue;  // beside the view
+      MapPieces.push_back(TPiece{*value < 0 ? p.Mirrored.data() : p.Pixels.data(), int32_t(x), int32_t(y), p.W,
+                                 p.H, p.Key, p.Opaque});
+      mr.Tallest = std::max(mr.Tallest, p.H);
+      mr.Disjoint = mr.Disjoint && p.W <= cellW && p.H <= cellH;
+      mr.Uniform32 = mr.Uniform32 && p.Opaque && p.W == 32 && p.H == cellH;
+    }
+    mr.Count = uint32_t(MapPieces.size()) - mr.First;
+    if (mr.Count > 0) MapRows.push_back(mr);
+  }
+}
+
+void TSpritePaint::DrawMapRow(const TMapRow& row) {
+  const TPiece* const begin = MapPieces.data() + row.First;
+  const TPiece* const end = begin + row.Count;
+  const ptrdiff_t pitch = SurfW;
+  if (!row.Disjoint) {
+    for (const TPiece* q = begin; q != end; ++q)
+      DrawRows(Bits + q->Y * pitch + q->X, pitch, q->Src, q->W, q->H, q->Opaque, uint8_t(q->Key));
+    return;
+  }
+  // The cells of a row do not overlap, so the row is drawn one pixel row at a time across all
+  // of them (the surface is then written front to back, which the caches like).
+  uint8_t* const rowStart = Bits + begin->Y * pitch;
+  if (row.Uniform32) {
+    for (int32_t y = 0; y < row.Tallest; ++y) {
+      uint8_t* const line = rowStart + y * pitch;
+      const ptrdiff_t srcOff = y * 32;
+      for (const TPiece* q = begin; q != end; ++q) {
+        const uint8_t* src = q->Src + srcOff;
+        uint8_t* dst = line + q->X;
+        const V16 a = Load16(src), b = Load16(src + 16);
+        Store16(dst, a);
+        Store16(dst + 16, b);
       }
     }
     return;
   }
-
-  const int32_t patCount = PatCount();
-  const int32_t col0 = FloorMod(c0, Map.Cols);
-  int32_t row = FloorMod(r0, Map.Rows);
-  int32_t lastPat = 0;
-  bool lastFlag = false;
-  for (int32_t i = 0; i < Map.ViewRows; ++i) {
-    const int32_t* cells = Map.Cells.data() + size_t(row) * size_t(Map.Cols);
-    const int64_t y = int64_t(i) * Map.CellH + oy + AdjustY;
-    int32_t col = col0;
-    int32_t tallest = 0;
-    bool disjoint = true;
-    bool uniform32 = true;  // opaque, 32 wide and a cell high: the game's own map rows
-    MapPieces.clear();
-    for (int32_t j = 0; j < Map.ViewCols; ++j) {
-      const int32_t v = cells[col];
-      if (++col == Map.Cols) col = 0;
-      lastFlag = v < 0;
-      lastPat = lastFlag ? ~v : v;
-      if (lastPat >= patCount) continue;
-      const TPattern& p = Pats[lastPat];
-      const int64_t x = int64_t(j) * Map.CellW + ox + AdjustX;
-      if (x < 1 || y < 1 || x + p.W > int64_t(SurfW) - 1 || y + p.H > int64_t(SurfH) - 2) continue;
-      MapPieces.push_back(TMapPiece{Bits + y * SurfW + x,
-                                    lastFlag ? p.Mirrored.data() : p.Pixels.data(), p.W, p.H,
-                                    p.Opaque, p.Key});
-      tallest = std::max(tallest, p.H);
-      disjoint = disjoint && p.W <= Map.CellW && p.H <= Map.CellH;
-      uniform32 = uniform32 && p.Opaque && p.W == 32 && p.H == Map.CellH;
-    }
-    if (++row == Map.Rows) row = 0;
-    if (!disjoint) {
-      for (const TMapPiece& q : MapPieces) DrawRows(q.Dst, SurfW, q.Src, q.W, q.H, q.Opaque, q.Key);
-      continue;
-    }
-    TMapPiece* const begin = MapPieces.data();
-    TMapPiece* const end = MapPieces.data() + MapPieces.size();
-    const ptrdiff_t pitch = SurfW;
-    if (uniform32) {
-      for (int32_t r = 0; r < tallest; ++r) {
-        const ptrdiff_t dstOff = r * pitch, srcOff = r * 32;
-        for (const TMapPiece* q = begin; q != end; ++q) {
-          const uint8_t* src = q->Src + srcOff;
-          uint8_t* dst = q->Dst + dstOff;
-          const V16 a = Load16(src), b = Load16(src + 16);
-          Store16(dst, a);
-          Store16(dst + 16, b);
-        }
-      }
-      continue;
-    }
-    for (int32_t r = 0; r < tallest; ++r) {
-      for (TMapPiece* q = begin; q != end; ++q) {
-        if (r >= q->H) continue;
-        DrawRows(q->Dst, pitch, q->Src, q->W, 1, q->Opaque, q->Key);
-        q->Dst += pitch;
-        q->Src += q->W;
-      }
+  for (int32_t y = 0; y < row.Tallest; ++y) {
+    for (const TPiece* q = begin; q != end; ++q) {
+      if (y >= q->H) continue;
+      DrawRows(rowStart + y * pitch + q->X, pitch, q->Src + ptrdiff_t(y) * q->W, q->W, 1, q->Opaque,
+               uint8_t(q->Key));
     }
   }
-  PlaceSprite(&MapAttr, (Map.ViewCols - 1) * Map.CellW + ox, (Map.ViewRows - 1) * Map.CellH + oy,
-              lastPat, lastFlag);
+}
+
+void TSpritePaint::DrawRecord(const TFrameRecord& r, int32_t yFrom, int32_t yTo) {
+  if (Bits == nullptr) return;
+  MapPiecesOf(r);
+  const ptrdiff_t pitch = SurfW;
+  if (yFrom <= 0 && yTo >= SurfH) {
+    for (const TMapRow& row : MapRows) DrawMapRow(row);
+    for (const TPiece& q : r.Sprites)
+      DrawRows(Bits + q.Y * pitch + q.X, pitch, q.Src, q.W, q.H, q.Opaque, uint8_t(q.Key));
+    return;
+  }
+  // Some rows only: every piece in order, cut to them.
+  const auto cut = [&](const TPiece& q) {
+    const int32_t from = std::max(q.Y, yFrom), to = std::min(q.Y + q.H, yTo);
+    if (from < to)
+      DrawRows(Bits + from * pitch + q.X, pitch, q.Src + ptrdiff_t(from - q.Y) * q.W, q.W, to - from, q.Opaque,
+               uint8_t(q.Key));
+  };
+  for (const TPiece& q : MapPieces) cut(q);
+  for (const TPiece& q : r.Sprites) cut(q);
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------

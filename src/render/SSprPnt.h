@@ -87,6 +87,10 @@ class TMapState {
   int32_t ViewCols = 0;  // cell columns visited per frame
   int32_t ViewRows = 0;
   std::vector<int32_t> Cells = std::vector<int32_t>(1, 0);  // cell (cx, cy) is cx + cy * Cols
+  // CellW and CellH as powers of two (their logarithms), or -1: pixels then turn into cells by a
+  // shift, which rounds toward minus infinity as the division by the cell size must.
+  int32_t ShiftW = 4;
+  int32_t ShiftH = 4;
 };
 
 class TSpritePaint : public TDP4Spr {
@@ -127,29 +131,112 @@ class TSpritePaint : public TDP4Spr {
   // ---- Tile map
   void SetMapSize(int32_t Cols, int32_t Rows, int32_t CellW, int32_t CellH);
   void FreeMap();
-  void GetCell(int32_t cx, int32_t cy, int32_t& Pat, bool& Flag) const;
-  int32_t CellPat(int32_t cx, int32_t cy) const;
+  // Without cells (after FreeMap) every cell reads as pattern -1, which draws nothing. The
+  // map tests of every actor come through here, so the common cases are inline.
+  void GetCell(int32_t cx, int32_t cy, int32_t& Pat, bool& Flag) const {
+    if (Map.Cells.empty()) {
+      Pat = -1;
+      Flag = false;
+      return;
+    }
+    const int32_t v = Map.Cells[CellIndex(cx, cy)];
+    Flag = v < 0;
+    Pat = Flag ? ~v : v;
+  }
+  int32_t CellPat(int32_t cx, int32_t cy) const {
+    if (Map.Cells.empty()) return -1;
+    const int32_t v = Map.Cells[CellIndex(cx, cy)];
+    return v < 0 ? ~v : v;
+  }
   void SetCell(int32_t cx, int32_t cy, int32_t Pat, bool Flag);
-  void PixelToCell(int32_t x, int32_t y, int32_t& cx, int32_t& cy) const;
+  void PixelToCell(int32_t x, int32_t y, int32_t& cx, int32_t& cy) const {
+    cx = Map.ShiftW >= 0 ? x >> Map.ShiftW : CellOf(x, Map.CellW);
+    cy = Map.ShiftH >= 0 ? y >> Map.ShiftH : CellOf(y, Map.CellH);
+  }
   void SetScroll(int32_t x, int32_t y);
 
-  // The map, then every sprite.
+  // The map, then every sprite: the whole view is drawn at once.
   void DrawBits(uint8_t* ABits) override;
 
   void MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) override;
   void MouseMove(TShiftState Shift, int32_t X, int32_t Y) override;
 
+ protected:
+  // A paint takes the frame (what it would draw) and draws it only when the backend asks for
+  // the pixels; a frame that shows what the one before it showed is not drawn again.
+  void BeginFrame() override;
+  void FinishFrame() override;
+  bool FrameChanged() override;
+  void SurfaceReplaced() override;
+
  private:
-  // One map cell that fits the surface, ready to be copied.
-  struct TMapPiece {
-    uint8_t* Dst;
+  // One pattern copy: rows of W pixels from Src (the mirrored rows for a mirrored cell or
+  // sprite) at surface position (X, Y), the key value left out unless the pattern is opaque.
+  // Plain 32-bit fields without padding, so that records compare byte by byte.
+  struct TPiece {
     const uint8_t* Src;
-    int32_t W, H;
-    bool Opaque;
-    uint8_t Key;
+    int32_t X, Y, W, H;
+    int32_t Key;
+    int32_t Opaque;
   };
-  std::vector<TMapPiece> MapPieces;  // kept between frames so that drawing allocates nothing
-  void DrawMap();
+  // One row of map cells, as pieces: how they may be copied.
+  struct TMapRow {
+    uint32_t First = 0, Count = 0;
+    int32_t Tallest = 0;
+    bool Disjoint = true;   // no piece larger than a cell: copied a pixel row at a time
+    bool Uniform32 = true;  // every piece opaque, 32 wide and a cell high
+  };
+  // What a frame draws, kept until it is drawn: the stored values of the map cells visited that
+  // reach the view (Rows rows of Cols cells of CellW x CellH, the first at surface position
+  // (X, Y)), the sprites' copies that reach the view in list order, and the surface rows of the
+  // view where no opaque map cell lies (there the frame shows over what the one before it
+  // left). What lies wholly beside the view is left out: nothing else is ever shown.
+  struct TFrameRecord {
+    std::vector<int32_t> Cells;
+    int32_t Rows = 0, Cols = 0, CellW = 0, CellH = 0;
+    int64_t X = 0, Y = 0;
+    int32_t PatLimit = 0;  // the patterns there were: cells beyond them draw nothing
+    std::vector<TPiece> Sprites;
+    std::vector<std::pair<int32_t, int32_t>> OpenRows;  // [first, end) surface rows
+    bool SameDrawing(const TFrameRecord& other) const;
+  };
+
+  // Takes the frame the map and the sprites make now, and brings the surface's open rows of it
+  // up to date when the frame before was left undrawn.
+  void TakeFrame();
+  void RecordMap(TFrameRecord& r);
+  // The map's part of a record as pieces, into MapPieces and MapRows.
+  void MapPiecesOf(const TFrameRecord& r);
+  // Draws a record into the surface rows [yFrom, yTo).
+  void DrawRecord(const TFrameRecord& r, int32_t yFrom, int32_t yTo);
+  void DrawMapRow(const TMapRow& row);
+  // The copy a sprite makes under the fit rule; false when it draws nothing.
+  bool SpritePiece(const TSSAttr* Attr, TPiece& piece) const;
+  // The part of the surface the view shows, clipped to the surface.
+  struct TViewRect {
+    int64_t Left, Top, Right, Bottom;
+  };
+  TViewRect ViewRect() const;
   size_t IndexOf(const TSSAttr* Attr) const;  // Sprites.size() when absent
+
+  // Where cell (cx, cy), wrapped around the map, is kept in Map.Cells (which is not empty).
+  size_t CellIndex(int32_t cx, int32_t cy) const {
+    return size_t(Wrap(cx, Map.Cols)) + size_t(Wrap(cy, Map.Rows)) * size_t(Map.Cols);
+  }
+  // c mod n in 0 ... n - 1: mostly c lies in the map already, or one lap off.
+  static int32_t Wrap(int32_t c, int32_t n) { return uint32_t(c) < uint32_t(n) ? c : WrapFar(c, n); }
+  static int32_t WrapFar(int32_t c, int32_t n);
+  static int32_t CellOf(int32_t pixel, int32_t cellSize);  // FloorDiv(pixel, cellSize)
+
+  TFrameRecord Current, Previous;  // the frame last taken and the one before it
+  std::vector<TPiece> MapPieces;   // scratch of DrawRecord, kept so that drawing allocates nothing
+  std::vector<TMapRow> MapRows;
+  // Per pattern: opaque and exactly a cell large, so that it covers its cell wherever it fits.
+  std::vector<uint8_t> CoversCell;
+  int32_t CoversCellW = 0, CoversCellH = 0;
+  bool CurrentDrawn = true;        // the surface holds Current's drawing
+  bool PreviousDrawn = false;      // ... and held Previous's when Current was taken
+  bool FreshSurface = true;        // the surface was made after the last frame was taken
+  int ChangedState = -1;           // FrameChanged's answer for Current, -1 until asked
 };

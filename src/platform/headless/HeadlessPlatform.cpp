@@ -43,18 +43,19 @@ void HeadlessPlatform::CloseMainWindow() {
   if (Form) Form->OnClose();
 }
 
-void HeadlessPlatform::Present(const uint8_t* surface, int pitch, int srcX, int srcY,
-                               const Rgb colors[256]) {
-  LastFrame = {surface, pitch, srcX, srcY, colors};
+void HeadlessPlatform::Present(PlayFrame& frame) {
+  LastFrame = &frame;
   PresentCount += 1;
 }
 
+void HeadlessPlatform::ForgetFrame(PlayFrame& frame) {
+  if (LastFrame == &frame) LastFrame = nullptr;
+}
+
 Picture HeadlessPlatform::Screenshot() {
-  if (LastFrame.Surface) {
-    Client.Present(LastFrame.Surface, LastFrame.Pitch, LastFrame.SrcX, LastFrame.SrcY, LastFrame.Colors);
-    LastFrame.Surface = nullptr;
-  }
-  return Client.ComposePicture();
+  if (!LastFrame) return Client.ComposePicture(nullptr);
+  const SurfaceView view = LastFrame->Pixels();
+  return Client.ComposePicture(&view);
 }
 
 void HeadlessPlatform::ShowWaitWindow(const std::string& caption, int, int) {

@@ -51,7 +51,9 @@ class HeadlessPlatform : public Platform {
     PanelCaption = caption;
   }
   void SetPicture(int x, int y, const Picture& picture) override { Client.SetPicture(x, y, picture); }
-  void Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]) override;
+  // Keeps the frame without asking for its pixels: only a screenshot does.
+  void Present(PlayFrame& frame) override;
+  void ForgetFrame(PlayFrame& frame) override;
   void ShowWaitWindow(const std::string& caption, int width, int height) override;
   void SetWaitProgress(int min, int max, int position) override;
   void CloseWaitWindow() override { WaitShown = false; }
@@ -110,13 +112,7 @@ class HeadlessPlatform : public Platform {
     return folder.empty() || folder.back() == '/' ? folder : folder + '/';
   }
   std::deque<std::function<void(FormEvents&)>> Pending;
-  // The last frame presented, copied out only when a screenshot needs it: nothing draws into
-  // the surface between one frame's presentation and the next frame.
-  struct Frame {
-    const uint8_t* Surface = nullptr;
-    int Pitch = 0, SrcX = 0, SrcY = 0;
-    const Rgb* Colors = nullptr;
-  } LastFrame;
+  PlayFrame* LastFrame = nullptr;  // the last frame presented
 };
 
 }  // namespace plat

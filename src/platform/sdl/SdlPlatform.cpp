@@ -110,7 +110,8 @@ void SdlPlatform::SetClientSize(int width, int height) {
     SDL_RenderSetLogicalSize(Renderer_, width, height);
   }
   ApplyScale();
-  Dirty_ = true;
+  PlayStale_ = true;
+  NeedsShow_ = true;
 }
 
 int SdlPlatform::DefaultScale() const {
@@ -151,7 +152,7 @@ void SdlPlatform::ToggleFullscreen() {
     SDL_RenderSetIntegerScale(Renderer_, fits ? SDL_TRUE : SDL_FALSE);
   }
   if (!Fullscreen_) ApplyScale();
-  Dirty_ = true;
+  NeedsShow_ = true;
 }
 
 void SdlPlatform::SaveScreenshot() {
@@ -167,7 +168,9 @@ void SdlPlatform::SaveScreenshot() {
   // link); a name taken meanwhile moves on to the next. Nothing is ever replaced.
   FileWriter file;
   int n = 1;
-  if (EncodePng(Client_.ComposePicture(), png, error)) {
+  SurfaceView view;
+  if (Frame_) view = Frame_->Pixels();
+  if (EncodePng(Client_.ComposePicture(Frame_ ? &view : nullptr), png, error)) {
     while (n <= MaxShots && !file.Open(nameOf(n)) && file.NameTaken()) ++n;
     bool saved = file.IsOpen() && file.Write(png.data(), png.size()) && file.Finish();
     while (!saved && file.NameTaken() && ++n <= MaxShots) saved = file.FinishAs(nameOf(n));
@@ -191,49 +194,67 @@ void SdlPlatform::ShowNote(const std::string& text) {
 
 void SdlPlatform::SetPlayField(int left, int top, int width, int height) {
   Client_.SetPlayField(left, top, width, height);
-  Dirty_ = true;
+  PlayStale_ = true;
 }
 
 int SdlPlatform::AddLabel(const LabelStyle& style, const std::string& caption) {
-  Dirty_ = true;
   return Client_.AddLabel(style, caption);
 }
 
 void SdlPlatform::SetLabelCaption(int label, const std::string& caption) {
   Client_.SetLabelCaption(label, caption);
-  Dirty_ = true;
 }
 
-void SdlPlatform::SetLabelColor(int label, Rgb color) {
-  Client_.SetLabelColor(label, color);
-  Dirty_ = true;
-}
+void SdlPlatform::SetLabelColor(int label, Rgb color) { Client_.SetLabelColor(label, color); }
 
 void SdlPlatform::SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
                                   const std::string& caption) {
   Client_.SetPanelCaption(x, y, width, height, style, caption);
-  Dirty_ = true;
 }
 
-void SdlPlatform::SetPicture(int x, int y, const Picture& picture) {
-  Client_.SetPicture(x, y, picture);
-  Dirty_ = true;
+void SdlPlatform::SetPicture(int x, int y, const Picture& picture) { Client_.SetPicture(x, y, picture); }
+
+void SdlPlatform::Present(PlayFrame& frame) {
+  Frame_ = &frame;
+  if (!Texture_ || (!PlayStale_ && !frame.Changed())) return;
+  const SurfaceView view = frame.Pixels();
+  const ClientArea::Rect play = Client_.PlayRect();
+  if (play.Empty()) return;
+  const SDL_Rect rect{play.X, play.Y, play.W, play.H};
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (play.X >= 0 && play.Y >= 0 && play.X + play.W <= Client_.Width() && play.Y + play.H <= Client_.Height() &&
+      SDL_LockTexture(Texture_, &rect, &pixels, &pitch) == 0) {
+    Client_.ConvertPlayField(view, static_cast<uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(Texture_);
+  } else {  // a play field reaching past the client area: the window shows what lies inside
+    Client_.ComposePicture(&view);
+    const std::vector<uint32_t>& all = Client_.Pixels();
+    SDL_UpdateTexture(Texture_, nullptr, all.data(), Client_.Width() * 4);
+  }
+  PlayStale_ = false;
+  NeedsShow_ = true;
 }
 
-void SdlPlatform::Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]) {
-  Client_.Present(surface, pitch, srcX, srcY, colors);
-  Dirty_ = true;
+void SdlPlatform::ForgetFrame(PlayFrame& frame) {
+  if (Frame_ == &frame) Frame_ = nullptr;
 }
 
-void SdlPlatform::DrawClientArea() {
+void SdlPlatform::RefreshWindow() {
   if (!Renderer_ || !Texture_) return;
-  const std::vector<uint32_t>& pixels = Client_.Compose();
-  SDL_UpdateTexture(Texture_, nullptr, pixels.data(), Client_.Width() * 4);
+  const std::vector<uint32_t>& pixels = Client_.Pixels();
+  for (const ClientArea::Rect& r : Client_.Update()) {
+    const SDL_Rect rect{r.X, r.Y, r.W, r.H};
+    SDL_UpdateTexture(Texture_, &rect, &pixels[static_cast<size_t>(r.Y) * Client_.Width() + r.X],
+                      Client_.Width() * 4);
+    NeedsShow_ = true;
+  }
+  if (!NeedsShow_) return;
   SDL_SetRenderDrawColor(Renderer_, 0, 0, 0, 255);
   SDL_RenderClear(Renderer_);
   SDL_RenderCopy(Renderer_, Texture_, nullptr, nullptr);
   SDL_RenderPresent(Renderer_);
-  Dirty_ = false;
+  NeedsShow_ = false;
 }
 
 void SdlPlatform::ShowMainWindow() {
@@ -241,7 +262,7 @@ void SdlPlatform::ShowMainWindow() {
   SDL_ShowWindow(Window_);
   SDL_RaiseWindow(Window_);
   Shown_ = true;
-  Dirty_ = true;
+  NeedsShow_ = true;
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& event) {
@@ -273,7 +294,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseMainWindow();
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && FocusPause_ && Form_) Form_->OnFocusLost();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          Dirty_ = true;
+          NeedsShow_ = true;
       }
       break;
     case SDL_AUDIODEVICEADDED:
@@ -318,7 +339,7 @@ void SdlPlatform::RunMessageLoop(FormEvents& form) {
       NoteShown_ = false;
     }
     form.OnIdle();
-    if (Dirty_ && !Closed_) DrawClientArea();
+    if (!Closed_) RefreshWindow();
     // Wait for an event or the next step instead of spinning.
     const int wait = form.MsUntilNextStep();
     if (wait > 0) {

@@ -42,7 +42,9 @@ class SdlPlatform : public Platform {
   void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
                        const std::string& caption) override;
   void SetPicture(int x, int y, const Picture& picture) override;
-  void Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]) override;
+  // Converts a changed frame straight into the window's texture; an unchanged one costs nothing.
+  void Present(PlayFrame& frame) override;
+  void ForgetFrame(PlayFrame& frame) override;
   void ShowWaitWindow(const std::string& caption, int width, int height) override;
   void SetWaitProgress(int min, int max, int position) override;
   void CloseWaitWindow() override;
@@ -66,7 +68,9 @@ class SdlPlatform : public Platform {
   void ApplyScale();
   void ToggleFullscreen();
   void SaveScreenshot();
-  void DrawClientArea();
+  // Copies what changed outside the play field into the texture and shows the texture when
+  // anything in it changed or the window needs it drawn again.
+  void RefreshWindow();
   void DrawWaitWindow();
   void OpenJoystick();
   void CloseJoystick();
@@ -92,7 +96,9 @@ class SdlPlatform : public Platform {
   int Scale_ = 0;  // 0: not chosen by the settings file
   bool Fullscreen_ = false;
   bool FocusPause_ = true;
-  bool Dirty_ = true;
+  PlayFrame* Frame_ = nullptr;  // the last frame presented
+  bool PlayStale_ = true;       // the texture does not hold that frame's picture
+  bool NeedsShow_ = true;       // the window does not show the texture as it is
   bool Closed_ = false;
   bool Shown_ = false;
   bool Scripted_ = false;
