@@ -3,7 +3,8 @@
 // the hero made invulnerable, so the stage runs its script with its ten mid-bosses, the waves
 // they send and, once they are beaten, its boss. One iteration is one call of the frame routine
 // as rilo-sim makes it: a 17 ms step, the sound, the repaint and the head-up line. The
-// "x_realtime" counter is game time per second of one core (the goal is 500).
+// "x_realtime" counter is game time per second of one core (the goal is 500). Stage 4, the
+// busiest, is also measured against a copy of the surface (the goal is at most 1.2 copies).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "SurfaceCopy.h"
 #include "actors/SMove.h"
 #include "player/SJiki.h"
 #include "shell/Globals.h"
@@ -76,6 +78,7 @@ void BM_Stage(benchmark::State& state) {
 }
 // 6000 steps: the first 100 seconds of game time of each stage.
 BENCHMARK(BM_Stage)->DenseRange(1, 4)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpySurface)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,15 +1,12 @@
-// One frame's drawing of the play field (the whole tile map under the view, then 200 sprites
-// with transparent pixels) against a plain copy of a surface of the same size. The goal is a
-// repaint within four times the copy. Only the drawing is timed, not the presentation.
+// One frame's drawing of the play field (the tile map under the view, then 200 sprites with
+// transparent pixels) against a plain copy of a surface of the same size. The goal is a repaint
+// within four times the copy (bench/run prints the ratio). Only the drawing is timed, not the
+// presentation.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
-#include <map>
-#include <set>
-#include <string>
 #include <vector>
 
+#include "SurfaceCopy.h"
 #include "base/Forms.h"
 #include "platform/Platform.h"
 #include "render/SSprPnt.h"
@@ -108,51 +105,8 @@ void BM_Repaint(benchmark::State& state) {
 }
 BENCHMARK(BM_Repaint)->Arg(0)->Arg(200);  // the map alone, and the map with 200 sprites
 
-void BM_MemcpySurface(benchmark::State& state) {
-  std::vector<uint8_t> from(768 * 448, 1), to(768 * 448, 0);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * 768 * 448);
-}
 BENCHMARK(BM_MemcpySurface);
-
-// Reports as usual and remembers each benchmark's time per iteration: the median when the
-// run has repetitions (--benchmark_repetitions=N steadies the figure on a busy machine).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> Times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) {
-        if (!Medians.count(run.run_name.str())) Times[run.run_name.str()] = run.GetAdjustedRealTime();
-      } else if (run.aggregate_name == "median") {
-        Medians.insert(run.run_name.str());
-        Times[run.run_name.str()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
- private:
-  std::set<std::string> Medians;
-};
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto repaint = reporter.Times.find("BM_Repaint/200");
-  const auto copy = reporter.Times.find("BM_MemcpySurface");
-  if (repaint != reporter.Times.end() && copy != reporter.Times.end() && copy->second > 0) {
-    std::printf("repaint / memcpy of the surface: %.2f (goal: at most 4)\n",
-                repaint->second / copy->second);
-  }
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

@@ -1,8 +1,10 @@
 // Ten busy voices (notes all the time, detune, vibrato and slides, a noise drum, a sound effect
-// every second) rendered for 60 s of sound in frame-sized renders, and the game's own songs.
-// The "x_realtime" counter is seconds of sound made per second of one core.
+// every second) rendered for 60 s of sound in frame-sized renders, and the game's own songs,
+// against a plain wave-table loop of ten voices in the same process. The "x_realtime" counter
+// is seconds of sound made per second of one core.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -107,6 +109,49 @@ BENCHMARK(BM_TenVoicesSixtySeconds)
     ->Arg(4)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
+
+// The reference: ten voices of the plainest wave-table loop (each a 32-sample wave at its own
+// steady pitch and level: one table read, one add and one phase step per voice and sample), the
+// sum clamped into a ring of 3000 samples, in the same frame-sized blocks for 60 s of sound.
+// Everything else the synthesizer does (envelopes, vibrato, slides, the byte-code, the noise
+// drum, the effect) is what the ten busy voices cost beyond this.
+void BM_PlainWaveTable(benchmark::State& state) {
+  int32_t levels[VoiceCount][WaveSize];
+  uint32_t phase[VoiceCount], step[VoiceCount];
+  for (int v = 0; v < VoiceCount; ++v) {
+    for (int i = 0; i < WaveSize; ++i) levels[v][i] = ((i * 37 + v * 11) % 256 - 128) * (v + 3) / 64;
+    phase[v] = static_cast<uint32_t>(v) * 0x1234567u;
+    step[v] = 0x01000000u + static_cast<uint32_t>(v) * 0x00123457u;  // about 1 ... 2.5 kHz
+  }
+  std::vector<uint8_t> ring(3000);
+  size_t cursor = 0;
+  const int64_t total = 60 * 22050;
+  const int32_t frame = 375;
+  int32_t sum[frame];
+  for (auto _ : state) {
+    for (int64_t done = 0; done < total; done += frame) {
+      std::fill_n(sum, frame, 0);
+      for (int v = 0; v < VoiceCount; ++v) {
+        const int32_t* level = levels[v];
+        uint32_t p = phase[v];
+        const uint32_t by = step[v];
+        for (int32_t k = 0; k < frame; ++k) {
+          sum[k] += level[p >> 27];
+          p += by;
+        }
+        phase[v] = p;
+      }
+      for (int32_t k = 0; k < frame; ++k) {
+        ring[cursor] = static_cast<uint8_t>(std::clamp(128 + sum[k], 0, 255));
+        if (++cursor == ring.size()) cursor = 0;
+      }
+    }
+    benchmark::DoNotOptimize(ring.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["x_realtime"] = benchmark::Counter(60.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_PlainWaveTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The game's own songs from the game folder (when built), 60 s each as the game plays them.
 void BM_GameSongs(benchmark::State& state) {
