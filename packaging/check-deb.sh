@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package as a user meets it: built by CPack from a built tree, installed with
-# dpkg -i, started from another folder (its version, then a short replay on SDL's dummy video
-# and sound drivers that ends with the quit key), and removed again unless it was installed
-# before. Needs root or sudo; one check at a time on a machine.
+# dpkg -i, started from another folder (its version, then a replay on SDL's dummy video and
+# sound drivers of a short game that ends with the quit key: the best score it keeps must be
+# the one the headless runner keeps for the same play), and removed again unless it was
+# installed before. Needs root or sudo; one check at a time on a machine.
 # Usage: packaging/check-deb.sh [BUILD_DIR]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -31,15 +32,19 @@ trap cleanup EXIT
 program=$(dpkg -L rilo | grep -E '/games/rilo$|/bin/rilo$' | head -n 1)
 cd "$work"
 [ "$("$program" --version)" = "rilo $version" ] || { echo "$program --version: $("$program" --version)"; exit 1; }
-# The title, a game started with Z, then Q held: the installed game finds its data and quits.
-printf '150 down Z\n152 up Z\n300 down Q\n' >play.txt
+# A game started with Z and lost walking left (Z let go before the continue countdown, X held
+# through it), then Q: about 34 s of play.
+printf '%s\n' "150 down Z" "160 down LEFT" "1450 up Z" "1450 up LEFT" "1520 down X" "2000 down Q" >play.txt
+"$build/game/rilo-sim" --data "$build/game" --data-home headless --input play.txt --steps 2100
+expected=$(cat headless/rilo/best 2>/dev/null || true)
+[ -n "$expected" ] && [ "$expected" != 0 ] ||
+  { echo "the script no longer ends a game with a score (headless best: '$expected'); adjust it"; exit 1; }
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data  # nothing of the machine's user
 status=0
-started=$SECONDS
-timeout 60 "$program" --replay play.txt >game.log 2>&1 || status=$?
+timeout 120 "$program" --replay play.txt >game.log 2>&1 || status=$?
 [ "$status" = 0 ] || { echo "the installed game ended with status $status:"; cat game.log; exit 1; }
 [ ! -s game.log ] || { echo "the installed game said:"; cat game.log; exit 1; }
-# 300 steps of 17 ms: a game that quit at once did not play the replay.
-[ $((SECONDS - started)) -ge 4 ] || { echo "the installed game ended before the replay's Q"; exit 1; }
-echo "installed game: $program $version started from $work and quit"
+kept=$(cat "$XDG_DATA_HOME/rilo/best" 2>/dev/null || true)
+[ "$kept" = "$expected" ] || { echo "the installed game kept the best score '$kept', the headless runner '$expected'"; exit 1; }
+echo "installed game: $program $version started from $work, kept the best score $kept and quit"

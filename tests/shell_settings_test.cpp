@@ -97,7 +97,7 @@ TEST_F(Settings, TheWorkingDirectoryComesFirstThenTheSettingsFolder) {
   const std::string desktop = config.Write("rilo/rilo.ini", Lines({"delay", "1500"}));
   SettingsFileName = own;
   EXPECT_EQ(SettingsFile(), "");  // neither, and no settings folder on this machine
-  Host.ConfigFolder = config.Path();
+  Host.ConfigHomeFolder = config.Path();
   EXPECT_EQ(SettingsFile(), desktop);
   ReadSettings(Music);
   EXPECT_EQ(Music.Delay(), 1500);

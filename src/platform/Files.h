@@ -14,7 +14,7 @@ namespace plat {
 // ---- Reading -------------------------------------------------------------------------------
 
 // What a file is read as. Each kind has a most it is read at (FileSizeLimit).
-enum class FileKind { Sheet, Song, ToneTable, Wav, Settings, Script };
+enum class FileKind { Sheet, Song, ToneTable, Wav, Settings, Script, BestScore };
 
 // The most bytes a file of `kind` is read at. A larger file is refused, except a tone table, of
 // which only this many bytes (the waves and envelopes) are read and the rest is ignored.
@@ -118,6 +118,12 @@ class FileWriter {
   bool NameTaken_ = false;
   bool Closed_ = false;  // written, synced and closed: only the move into place is left
 };
+
+// Makes the folder `dir` and every missing folder above it, private to the user (mode 0700, as
+// the desktop's own folders are made); true when it is there. False with a one-line error.
+bool MakeFolders(const std::string& dir, std::string& error);
+// Removes `dir` when it is an empty folder (and nothing else); true when it was removed.
+bool RemoveEmptyFolder(const std::string& dir);
 
 // Writes `size` bytes as the file `name` with a FileWriter; false with its error.
 bool WriteFile(const std::string& name, const void* data, size_t size, WriteMode mode,

@@ -11,6 +11,7 @@
 #include "player/SJiki.h"
 #include "render/SSprPnt.h"
 #include "shell/Labels.h"
+#include "shell/SBest.h"
 #include "shell/SIni.h"
 #include "shell/SKeys.h"
 #include "shell/SWait.h"
@@ -102,6 +103,7 @@ void TFormRilo::FormCreate() {
     EveryExtend = 50000;
     Bindings = TKeyBindings{};
     ReadSettings(*VB1);
+    ReadBestScore();
     Score = 0;
     NextExtend = 100;
     LoadSounds();

@@ -23,7 +23,8 @@ const char* const kUsage =
     "A auto-fire, Q quit, F11 fullscreen, F12 screenshot.\n"
     "\n"
     "Settings (other keys, sound, window; see the README): rilo.ini in the working directory\n"
-    "or, when there is none, $XDG_CONFIG_HOME/rilo/rilo.ini (by default ~/.config/rilo/rilo.ini).\n";
+    "or, when there is none, $XDG_CONFIG_HOME/rilo/rilo.ini (by default ~/.config/rilo/rilo.ini).\n"
+    "Best score: $XDG_DATA_HOME/rilo/best (by default ~/.local/share/rilo/best).\n";
 
 }  // namespace
 

@@ -152,6 +152,7 @@ bool SimRunner::Start(const SimOptions& options) {
     plat::SetDataFolder(options.DataDir);
   }
   SettingsFileName = options.IniFile.empty() ? plat::DataFile("rilo.ini") : options.IniFile;
+  Host.DataHomeFolder = options.DataHome;
   if (const auto start = ScriptStart(Events_)) Host.Clock = *start;  // a recording's clock
   try {
     Form_ = std::make_unique<TFormRilo>();
@@ -313,7 +314,7 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: rilo-sim [--data DIR] [--ini FILE] [--input FILE] [--steps N]\n"
+               "usage: rilo-sim [--data DIR] [--ini FILE] [--data-home DIR] [--input FILE] [--steps N]\n"
                "                [--dump FILE] [--trace FILE --trace-every K] [--png FILE] [--wav FILE]\n"
                "       rilo-sim --music FILE.vbm [--data DIR] --seconds S --wav FILE\n"
                "       rilo-sim --atlas FILE.png [--data DIR]\n");
@@ -363,6 +364,7 @@ int SimMain(int argc, char** argv) {
     }
     if (arg == "--data") options.DataDir = value();
     else if (arg == "--ini") options.IniFile = value();
+    else if (arg == "--data-home") options.DataHome = value();
     else if (arg == "--input") options.InputFile = value();
     else if (arg == "--dump") options.DumpFile = value();
     else if (arg == "--trace") options.TraceFile = value();

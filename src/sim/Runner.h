@@ -15,6 +15,7 @@ class TFormRilo;
 struct SimOptions {
   std::string DataDir;    // the data folder; "" reads the data files from the working directory
   std::string IniFile;    // the settings file; "" uses rilo.ini of the data folder
+  std::string DataHome;   // where the best score is kept (as DATA_HOME/rilo/best); "": nothing
   std::string InputFile;  // the input script; "" for none
   int64_t Steps = 1000;
   std::string DumpFile, TraceFile, PngFile, WavFile;  // "-" is standard output for dumps

@@ -10,6 +10,7 @@
 #include "player/SJiki.h"
 #include "render/SSprPnt.h"
 #include "shell/Globals.h"
+#include "shell/SBest.h"
 #include "sound/SSound.h"
 #include "stage/SMap.h"
 
@@ -102,13 +103,22 @@ TTitle::TTitle() {
   Moves->Add(PressLabel);
   MakerLabel = new TLetter(264, 340, 0, 0, "2026 rilo team");
   Moves->Add(MakerLabel);
+  // The best score kept, between the invitation and the credit line (where one is kept).
+  if (!BestScoreFile().empty()) {
+    std::string digits = std::to_string(BestScore);
+    if (digits.size() < 7) digits.insert(0, 7 - digits.size(), '0');
+    BestLabel = new TLetter(264, 298, 0, 0, "best " + digits);
+    Moves->Add(BestLabel);
+  }
 }
 
 void TTitle::EndTexts() {
   if (Live(PressLabel)) PressLabel->Die();
   if (Live(MakerLabel)) MakerLabel->Die();
+  if (Live(BestLabel)) BestLabel->Die();
   PressLabel = nullptr;
   MakerLabel = nullptr;
+  BestLabel = nullptr;
 }
 
 void TTitle::Move() {
@@ -149,6 +159,7 @@ void TTitle::VisitFields(TFieldVisitor& v) const {
   TAppear::VisitFields(v);
   v.Ref("PressLabel", PressLabel);
   v.Ref("MakerLabel", MakerLabel);
+  v.Ref("BestLabel", BestLabel);
 }
 
 TLogo::TLogo(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatTitle, false, false) {
@@ -353,6 +364,7 @@ void TStage4::CallBoss() { Moves->Add(new TBoss4()); }
 // ---- Game over ---------------------------------------------------------------------------------
 
 TGameOver::TGameOver() {
+  ScoreReached(Score);  // a continue starts again from 0
   if (Stage > 0) ContinueStage = Stage;
   Stage = -1;
   StopMusic();
@@ -402,6 +414,7 @@ void TGameOver::Move() {
   if (KeyJump) SceneTime += 2;
   if (CountDown < 0 && GameOverCount == 0) {
     GameOverCount = 1;
+    GameEnded(Score);
     PlayMusic("Gov.vbm");
     StartMusic();
     ReleaseLabels();

@@ -36,6 +36,7 @@ class TTitle : public TAppear {
 
   TLetter* PressLabel = nullptr;
   TLetter* MakerLabel = nullptr;
+  TLetter* BestLabel = nullptr;  // where a best score is kept
 
   void Move() override;
   // Ends the title's texts when the scene ends without a game being started.

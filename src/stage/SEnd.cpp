@@ -8,6 +8,7 @@
 #include "player/SJiki.h"
 #include "render/SSprPnt.h"
 #include "shell/Globals.h"
+#include "shell/SBest.h"
 #include "sound/SSound.h"
 #include "sound/SVombrel.h"
 #include "stage/SAppear.h"
@@ -36,6 +37,7 @@ TDBoss::TDBoss(int32_t X, int32_t Y) : TMove(X, Y, 0, -(Y / 40), PatB, false, fa
   EndStep = WreckFall;
   EndTimer = 0;
   EndingMode = true;
+  GameEnded(Score);  // the game is won; kept again when the staff roll is over
   NextRowY = 2000;
   RowCount = 0;
   for (int32_t cy = 12; cy <= 14; ++cy)
@@ -129,6 +131,7 @@ void TDBoss::FarewellStep() {
   if (EndTimer == 300) PlaySe(SePutProp);
   if (EndTimer >= 301) EndingFlyOff = true;
   if (Jiki->X > ScrollX + 508) {
+    GameEnded(Score);
     SwitchScene(0);
     Die();
   }

@@ -31,8 +31,9 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
-TestGame::TestGame(const std::vector<std::string>& settings) {
+TestGame::TestGame(const std::vector<std::string>& settings, const std::string& dataHome) {
   SimOptions options;
+  options.DataHome = dataHome;
   options.DataDir = RILO_GAME_DIR;
   // Without settings lines, point at a file that does not exist, so a rilo.ini left in the
   // game folder cannot change the test.

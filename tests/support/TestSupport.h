@@ -45,10 +45,11 @@ struct TestForm : TForm {
 std::vector<TMove*> CollectCreated(const std::function<void()>& step);
 
 // The real game on the headless backend, started from the built data files. `settings` are the
-// lines of the settings file to use (none: no settings file).
+// lines of the settings file to use (none: no settings file); `dataHome` is where the best score
+// is kept ("": nowhere).
 class TestGame {
  public:
-  explicit TestGame(const std::vector<std::string>& settings = {});
+  explicit TestGame(const std::vector<std::string>& settings = {}, const std::string& dataHome = "");
   ~TestGame();
 
   bool Started() const { return Started_; }

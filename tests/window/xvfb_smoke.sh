@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window under Xvfb with a window manager: it opens with its caption and a
 # whole-number scale of its client area, reads its settings from the desktop's settings folder
-# (here binding the quit key to Escape), takes keys (F11 toggles fullscreen, F12 saves a
+# (here binding the quit key to Escape) and the best score from its data folder (the title
+# shows it as the headless runner does), takes keys (F11 toggles fullscreen, F12 saves a
 # screenshot, Escape quits), and pauses when it loses the focus.
 # Usage: xvfb_smoke.sh GAME_DIR
 set -euo pipefail
@@ -17,6 +18,8 @@ start_display
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 mkdir -p "$XDG_CONFIG_HOME/rilo"
 printf 'keyquit\n27\n' >"$XDG_CONFIG_HOME/rilo/rilo.ini"
+mkdir -p "$XDG_DATA_HOME/rilo"
+printf '4321\n' >"$XDG_DATA_HOME/rilo/best"
 
 cd "$work"
 "$game_dir/rilo" --record play.txt >game.log 2>&1 &
@@ -49,6 +52,14 @@ colours=$(convert rilo-0001.png -format '%k' info:)
 [ "$colours" -gt 8 ] || { echo "the client area shows only $colours colours"; exit 1; }
 convert rilo-0001.png -crop 512x41+0+425 -format '%[fx:maxima.g]' info: | grep -q '^1' ||
   { echo "no lime key line"; exit 1; }
+# The best score's line of the title (view rows 290 ... 305), as the headless runner draws it.
+"$game_dir/rilo-sim" --data "$game_dir" --data-home "$XDG_DATA_HOME" --steps 150 --png headless.png
+convert rilo-0001.png -crop 512x16+0+331 +repage window-best.png
+convert headless.png -crop 512x16+0+331 +repage headless-best.png
+differ=$(compare -metric AE window-best.png headless-best.png null: 2>&1 || true)
+[ "$differ" = 0 ] || { echo "the title's best score differs from the headless one ($differ pixels)"; exit 1; }
+convert window-best.png -format '%[fx:maxima.r]' info: | grep -q '^0$' &&
+  { echo "the title shows no best score"; exit 1; }
 
 # Another window takes the focus: the game pauses (the recording keeps it as a pause key).
 xmessage -geometry +0+0 "focus" >/dev/null 2>&1 &

@@ -38,6 +38,7 @@ size_t FileSizeLimit(FileKind kind) {
     case FileKind::Wav: return size_t{16} << 20;  // over twelve minutes at 22050 per second
     case FileKind::Settings: return size_t{64} << 10;
     case FileKind::Script: return size_t{32} << 20;  // hours of recorded play
+    case FileKind::BestScore: return 64;              // one number
   }
   return 0;
 }
@@ -137,6 +138,29 @@ std::string ProgramDir() {
 }
 
 // ---- Writing -------------------------------------------------------------------------------
+
+bool MakeFolders(const std::string& dir, std::string& error) {
+  std::string path;
+  size_t from = 0;
+  while (from <= dir.size()) {
+    const size_t slash = std::min(dir.find('/', from), dir.size());
+    path = dir.substr(0, slash);
+    from = slash + 1;
+    if (path.empty() || path.back() == '/') continue;  // the root, or a doubled slash
+    if (::mkdir(path.c_str(), 0700) == 0) continue;
+    const int e = errno;
+    struct stat st;
+    if (e == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    error = "Cannot make the folder " + Quoted(path) + ": " + (e == EEXIST ? "a file has its name" : Reason(e));
+    return false;
+  }
+  return true;
+}
+
+bool RemoveEmptyFolder(const std::string& dir) {
+  struct stat st;
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::rmdir(dir.c_str()) == 0;
+}
 
 FileWriter::FileWriter(WriteMode mode) : Mode_(mode) {}
 

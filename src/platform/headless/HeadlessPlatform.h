@@ -64,8 +64,8 @@ class HeadlessPlatform : public Platform {
   void SetWindowScale(int scale) override { WindowScale = scale; }
   void SetFocusPause(bool on) override { FocusPause = on; }
   // Nothing is read or kept outside the working directory unless the caller names the folders.
-  std::string ConfigHome() override { return Folder(ConfigFolder); }
-  std::string DataHome() override { return Folder(DataFolder); }
+  std::string ConfigHome() override { return Folder(ConfigHomeFolder); }
+  std::string DataHome() override { return Folder(DataHomeFolder); }
 
   // The headless clock is always scripted: it moves only when the caller advances it.
   void SetScripted(bool) override {}
@@ -100,7 +100,7 @@ class HeadlessPlatform : public Platform {
   int PresentCount = 0;
   int WindowScale = 0;
   bool FocusPause = true;
-  std::string ConfigFolder, DataFolder;  // "": none
+  std::string ConfigHomeFolder, DataHomeFolder;  // "": none
   uint32_t Clock;
   std::optional<JoyInfo> Joystick;
   HeadlessWaveOut WaveDevice;

@@ -1,0 +1,233 @@
+// The kept best score: its file, when a game keeps it, and the title that shows it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <fstream>
+#include <sstream>
+
+#include "actors/SLetter.h"
+#include "player/SJiki.h"
+#include "shell/Globals.h"
+#include "shell/SBest.h"
+#include "shell/SRilo.h"
+#include "stage/SAppear.h"
+#include "stage/SEnd.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text of a file, or "(none)" when there is no regular file of that name.
+std::string Contents(const std::string& file) {
+  if (!fs::is_regular_file(file)) return "(none)";
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The best-score line the title shows, or "(none)".
+std::string TitleLine() {
+  auto* title = dynamic_cast<TTitle*>(Appear);
+  return title && title->BestLabel ? title->BestLabel->Text : "(none)";
+}
+
+// A game on the headless backend that keeps its best score in a folder of its own.
+class BestScoreTest : public ::testing::Test {
+ public:
+  std::string File() const { return Home.Path() + "/rilo/best"; }
+  void Keep(const std::string& text) {
+    fs::create_directories(Home.Path() + "/rilo");
+    std::ofstream(File(), std::ios::binary) << text;
+  }
+  void Start(const std::vector<std::string>& settings = {}) {
+    Game = std::make_unique<TestGame>(settings, Home.Path());
+    ASSERT_TRUE(Game->Started());
+  }
+  // From the title into stage 1 with the shot key.
+  void StartPlaying() {
+    Game->Steps(120);
+    FormRilo->FormKeyDown('Z');
+    Game->Steps(2);
+    FormRilo->FormKeyUp('Z');
+    ASSERT_EQ(Stage, 1);
+  }
+  // The hero loses its last life with `score`; answers the game-over scene.
+  TGameOver* LoseWith(int32_t score) {
+    for (int i = 0; i < 1000 && Jiki->DieCount > 0; ++i) Game->Steps(1);  // back after a continue
+    Score = score;
+    Rest = 0;
+    Jiki->Invincible = 0;
+    Jiki->LoseLife();
+    for (int i = 0; i < 400 && !dynamic_cast<TGameOver*>(Appear); ++i) Game->Steps(1);
+    return dynamic_cast<TGameOver*>(Appear);
+  }
+  // Runs the game-over scene to its continue countdown (scene time 300).
+  void ToCountdown(TGameOver* over) {
+    while (Appear == over && over->SceneTime < 300) Game->Steps(1);
+  }
+
+  TempDir Home;
+  std::unique_ptr<TestGame> Game;
+};
+
+}  // namespace
+
+TEST(BestScoreFile, HoldsOneNonNegativeNumber) {
+  struct Case {
+    const char* text;
+    std::optional<int32_t> score;
+  };
+  const Case cases[] = {
+      {"12345\n", 12345},   {"0012345", 12345}, {"0\n", 0},          {"7\r\n", 7},
+      {"2147483647", 2147483647},               {"2147483648", std::nullopt},
+      {"99999999999", std::nullopt},            {"-5\n", std::nullopt}, {"", std::nullopt},
+      {"\n", std::nullopt}, {" 12", std::nullopt}, {"12a", std::nullopt}, {"1\n2\n", std::nullopt},
+      {"12\n\n", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseBestScore(c.text), c.score) << '"' << c.text << '"';
+}
+
+TEST_F(BestScoreTest, TheTitleShowsTheKeptScoreBetweenItsTexts) {
+  Keep("12345\n");
+  Start();
+  EXPECT_EQ(BestScore, 12345);
+  EXPECT_EQ(TitleLine(), "best 0012345");
+  auto* title = dynamic_cast<TTitle*>(Appear);
+  ASSERT_NE(title, nullptr);
+  // Below the blinking invitation, above the credit line, 16-pixel glyphs clear of both.
+  EXPECT_GE(title->BestLabel->Y - 8, title->PressLabel->Y + 8 + 16);
+  EXPECT_LE(title->BestLabel->Y + 8, title->MakerLabel->Y - 8 - 16);
+  EXPECT_EQ(title->BestLabel->Blink, 0);
+  const TLetter* label = title->BestLabel;
+  StartPlaying();  // the title's texts go with the title (and the title itself)
+  const int32_t index = Moves->IndexOf(label);
+  EXPECT_TRUE(index < 0 || Moves->Items[static_cast<size_t>(index)]->Dead);
+}
+
+TEST_F(BestScoreTest, ABrokenFileCountsAsZeroAndIsReplacedByTheNextWrite) {
+  struct Case {
+    const char* what;
+    std::function<void(BestScoreTest&)> make;
+  };
+  const Case cases[] = {
+      {"missing", [](BestScoreTest&) {}},
+      {"no folder", [](BestScoreTest& t) { fs::remove_all(t.Home.Path()); }},
+      {"not a number", [](BestScoreTest& t) { t.Keep("many\n"); }},
+      {"negative", [](BestScoreTest& t) { t.Keep("-300\n"); }},
+      {"huge", [](BestScoreTest& t) { t.Keep(std::string(100000, '9')); }},
+      {"binary", [](BestScoreTest& t) { t.Keep(std::string("\0\xff\x12", 3)); }},
+      {"empty", [](BestScoreTest& t) { t.Keep(""); }},
+      {"a folder", [](BestScoreTest& t) { fs::create_directories(t.File()); }},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(Home.Path() + "/rilo");
+    c.make(*this);
+    Start();
+    EXPECT_EQ(BestScore, 0) << c.what;
+    EXPECT_EQ(TitleLine(), "best 0000000") << c.what;
+    GameEnded(1234);
+    EXPECT_EQ(Contents(File()), "1234\n") << c.what;
+    EXPECT_EQ(BestScore, 1234) << c.what;
+    Game.reset();
+  }
+}
+
+TEST_F(BestScoreTest, AFailedWriteIsSaidAndTriedAgainWhenTheNextGameEnds) {
+  fs::create_directories(File() + "/kept-by-someone");  // a folder with something in it stays
+  Start();
+  testing::internal::CaptureStderr();
+  GameEnded(500);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the best score is not kept"), std::string::npos) << said;
+  EXPECT_NE(said.find(File()), std::string::npos) << said;
+  EXPECT_TRUE(fs::is_directory(File() + "/kept-by-someone"));
+  EXPECT_EQ(BestScore, 500);  // still the best of this run
+  fs::remove_all(File());
+  GameEnded(200);  // lower, but the best of the run is not kept yet
+  EXPECT_EQ(Contents(File()), "500\n");
+  // A file where the folder should be.
+  fs::remove_all(Home.Path() + "/rilo");
+  std::ofstream(Home.Path() + "/rilo") << "x";
+  testing::internal::CaptureStderr();
+  GameEnded(600);
+  const std::string folder = testing::internal::GetCapturedStderr();
+  EXPECT_NE(folder.find("Cannot make the folder"), std::string::npos) << folder;
+  EXPECT_EQ(Contents(Home.Path() + "/rilo"), "x");
+}
+
+TEST_F(BestScoreTest, AGameOverWithoutContinuingKeepsTheHighestScoreOfTheWholeGame) {
+  Keep("100\n");
+  Start();
+  StartPlaying();
+  TGameOver* over = LoseWith(900);
+  ASSERT_NE(over, nullptr);
+  ToCountdown(over);
+  EXPECT_EQ(Contents(File()), "100\n");  // the player may still continue: the game goes on
+  FormRilo->FormKeyDown('Z');
+  Game->Steps(2);
+  FormRilo->FormKeyUp('Z');
+  ASSERT_EQ(Stage, 1);
+  EXPECT_EQ(Score, 0);
+  over = LoseWith(300);
+  ASSERT_NE(over, nullptr);
+  // No continue this time: the countdown runs out, and the game ends with 900 as its best.
+  while (Appear == over && over->GameOverCount == 0) Game->Steps(1);
+  EXPECT_EQ(Contents(File()), "900\n");
+  while (Appear == over) Game->Steps(1);
+  EXPECT_EQ(TitleLine(), "best 0000900");
+  // A lower game changes nothing.
+  StartPlaying();
+  over = LoseWith(50);
+  ASSERT_NE(over, nullptr);
+  while (Appear == over && over->GameOverCount == 0) Game->Steps(1);
+  EXPECT_EQ(Contents(File()), "900\n");
+}
+
+TEST_F(BestScoreTest, TheEndingKeepsTheScoreAsItBeginsAndAsItEnds) {
+  Start();
+  StartPlaying();
+  Score = 70000;
+  Moves->Add(new TDBoss(Jiki->X, 100));  // what the last boss leaves when it dies
+  EXPECT_EQ(Contents(File()), "70000\n");
+  Score = 70500;  // score pop-ups still paying out
+  for (int i = 0; i < 20000 && Stage != 0; ++i) Game->Steps(1);
+  ASSERT_EQ(Stage, 0) << "the ending did not return to the title";
+  EXPECT_EQ(Contents(File()), "70500\n");
+  EXPECT_EQ(TitleLine(), "best 0070500");
+}
+
+TEST_F(BestScoreTest, ACheatModeGameNeverChangesIt) {
+  Keep("100\n");
+  Start({"cheat", "1"});
+  EXPECT_EQ(TitleLine(), "best 0000100");
+  StartPlaying();
+  TGameOver* over = LoseWith(5000);
+  ASSERT_NE(over, nullptr);
+  while (Appear == over) Game->Steps(1);
+  EXPECT_EQ(Contents(File()), "100\n");
+  EXPECT_EQ(BestScore, 100);
+  Moves->Add(new TDBoss(Jiki->X, 100));
+  EXPECT_EQ(Contents(File()), "100\n");
+}
+
+TEST_F(BestScoreTest, AHigherScoreKeptByAnotherWindowMeanwhileStays) {
+  Keep("100\n");
+  Start();
+  Keep("8000\n");
+  GameEnded(3000);
+  EXPECT_EQ(Contents(File()), "8000\n");
+  EXPECT_EQ(BestScore, 8000);
+}
+
+TEST(BestScoreNowhere, WithoutADataFolderNothingIsKeptOrShown) {
+  TestGame game;  // the runner keeps nothing unless given --data-home
+  ASSERT_TRUE(game.Started());
+  EXPECT_EQ(BestScoreFile(), "");
+  EXPECT_EQ(TitleLine(), "(none)");
+  GameEnded(5000);
+  EXPECT_EQ(BestScore, 5000);  // known for the run, kept nowhere
+}
