@@ -83,12 +83,26 @@ void TMove::SetPat(int32_t pattern, bool mirror) {
   }
 }
 
+namespace {
+
+// The pattern of the map cell under world point (x, y), the cell's flag ignored. Every actor
+// that meets the map probes it four times a test, so it is inline.
+inline int32_t MapPatternAt(const TSpritePaint& map, int32_t x, int32_t y) {
+  int32_t cx, cy;
+  map.PixelToCell(x, y, cx, cy);
+  return map.CellPat(cx, cy);
+}
+
+}  // namespace
+
 bool TMove::HitMapAt(int32_t x, int32_t y) {
   const int32_t hw = HitW / 2, hh = HitH / 2;
   const int32_t probes[4][2] = {{x - hw, y - hh}, {x + hw, y - hh}, {x + hw, y + hh}, {x - hw, y + hh}};
+  const TSpritePaint& map = *Spr;
+  const int32_t first = PatMap + 2, last = PatMap + 8;
   for (const auto& probe : probes) {
-    const int32_t p = CellAt(probe[0], probe[1]);
-    if (p >= PatMap + 2 && p <= PatMap + 8) {
+    const int32_t p = MapPatternAt(map, probe[0], probe[1]);
+    if (p >= first && p <= last) {
       MapCell = p;
       return true;
     }
@@ -96,11 +110,7 @@ bool TMove::HitMapAt(int32_t x, int32_t y) {
   return false;
 }
 
-int32_t TMove::CellAt(int32_t x, int32_t y) const {
-  int32_t cx, cy;
-  Spr->PixelToCell(x, y, cx, cy);
-  return Spr->CellPat(cx, cy);
-}
+int32_t TMove::CellAt(int32_t x, int32_t y) const { return MapPatternAt(*Spr, x, y); }
 
 bool TMove::Touches(int32_t x, int32_t y, const TMove& other) const {
   return std::abs(x - other.X) <= (HitW + other.HitW) / 2 &&

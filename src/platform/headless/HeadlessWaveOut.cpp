@@ -1,5 +1,7 @@
 #include "platform/headless/HeadlessWaveOut.h"
 
+#include <algorithm>
+
 namespace plat {
 
 uint32_t HeadlessWaveOut::Open() {
@@ -84,13 +86,23 @@ void HeadlessWaveOut::Advance(uint32_t ms) {
   Fraction_ %= 1000;
   while (Playing_ && Owed_ > 0) {
     Owed_ -= Chunk_;
-    for (uint32_t i = 0; i < Chunk_ && Playing_; ++i) {
-      const uint8_t sample = Buffer_[RingPos_];
-      if (Recording_)
-        Recorded_.push_back(Volume_ == 100 ? sample
-                                           : static_cast<uint8_t>(128 + (sample - 128) * Volume_ / 100));
-      ++Played_;  // wraps at 2^32 like a real device's count
-      if (++RingPos_ == Length_) {
+    // A chunk, in runs up to the ring's end.
+    for (uint32_t left = Chunk_; left > 0 && Playing_;) {
+      if (RingPos_ >= Length_) RingPos_ = 0;  // a shorter buffer prepared while playing
+      const uint32_t run = std::min(left, Length_ - RingPos_);
+      if (Recording_) {
+        const uint8_t* from = Buffer_ + RingPos_;
+        if (Volume_ == 100) {
+          Recorded_.insert(Recorded_.end(), from, from + run);
+        } else {
+          for (uint32_t i = 0; i < run; ++i)
+            Recorded_.push_back(static_cast<uint8_t>(128 + (from[i] - 128) * Volume_ / 100));
+        }
+      }
+      Played_ += run;  // wraps at 2^32 like a real device's count
+      RingPos_ += run;
+      left -= run;
+      if (RingPos_ == Length_) {
         RingPos_ = 0;
         if (Loops_ != LoopForever && ++LapsDone_ >= Loops_) Playing_ = false;  // the laps are used up
       }
