@@ -300,7 +300,7 @@ std::vector<Edge> Edges() {
       {"IdleBeyondTheLimit", script("5 idle 2147483647\n"), kCrafted, {}, 2, "input line 1: idle needs a number from 0 to 10000", {}},
       {"IdlesOfOneStepBeyondTheLimit", script("5 idle 6000\n5 idle 6000\n"), kCrafted, {}, 2,
        "input line 2: more than 10000 idle calls in step 5", {}},
-      {"WaitBeyondTheLimit", script("5 wait 2147483647\n"), kCrafted, {}, 2, "wait needs a number from 0 to 600000", {}},
+      {"WaitBeyondTheLimit", script("5 wait 2147483647\n"), kCrafted, {}, 2, "wait needs a number from 0 to 60000", {}},
       {"StepsOutOfOrder", script("9 down Z\n5 up Z\n"), kCrafted, {}, 2, "input line 2: step 5 comes after step 9", {}},
       {"ClickAtTheEndsOfTheRange", script("3 click -2147483648 0\n4 click 2147483647 -2147483648\n"), kCrafted, {}, 0, "", {}},
       {"SecondsNotANumber", nothing, {"--music", "{data}/Title.vbm", "--seconds", "nan", "--wav", "{work}/o.wav"}, {}, 2,

@@ -108,6 +108,26 @@ TEST(Replay, ARecordingKeepsItsKeyBindings) {
   EXPECT_EQ(runner.Host.PanelCaption, "K:Shot   X:Jump  A/Right/Up/Down:Move   Return:Pause  Q:Quit");
 }
 
+TEST(Replay, ARecordingKeepsAStallBeyondTheScriptLimitAsTheLongestWait) {
+  TempDir dir;
+  const std::string file = dir.Path() + "/play.txt";
+  {
+    TestGame game;
+    TRecorder recorder(*FormRilo, file);
+    for (int i = 0; i < 20; ++i) {
+      game.Host.Advance(i == 10 ? 2 * 3600 * 1000 : 17);  // the machine slept for two hours
+      recorder.OnIdle();
+    }
+  }
+  std::vector<TScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ReadScript(file, events, error)) << error;
+  const auto wait = std::find_if(events.begin(), events.end(),
+                                 [](const TScriptEvent& e) { return e.What == TScriptEvent::Wait; });
+  ASSERT_NE(wait, events.end());
+  EXPECT_EQ(wait->Count, MaxWaitMs);
+}
+
 TEST(Replay, ScriptLinesRoundTrip) {
   const std::vector<std::string> lines = {"1 start 4294967295", "1 cheat 1",
                                           "1 keys 65 68 87 83 75 76 32 84 27 4 1", "3 down 90",

@@ -33,9 +33,10 @@ struct TScriptEvent {
 
 // The most a script may ask of one step, so that no line makes a run take unbounded time: the
 // calls without a step ("idle", summed over the step's lines) and the time before the step
-// ("wait", in milliseconds: ten minutes; a recording keeps longer stalls as this).
+// ("wait", in milliseconds: a minute; a recording keeps a longer stall, a machine that slept,
+// as this: the frame routine drops all but five steps of it anyway).
 constexpr int64_t MaxIdleCalls = 10000;
-constexpr int64_t MaxWaitMs = 600000;
+constexpr int64_t MaxWaitMs = 60000;
 
 // Key names: LEFT RIGHT UP DOWN RETURN, a letter or digit, or a decimal key code; -1 otherwise.
 int ParseKeyName(const std::string& name);
