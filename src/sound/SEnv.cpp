@@ -352,88 +352,41 @@ bool TEnveloper::LoadTones(const std::string& fileName) {
 void TEnveloper::EndTrack(int32_t v) { StopVoice(v); }
 
 void TEnveloper::RunCommands(int32_t v) {
-  int32_t jumps = 0;
+  int32_t jumps = 0;  // jumps taken in this call: a second one stops the voice
   for (int32_t done = 1; done <= MaxCommandsPerSample && State[v] == VoicePlaying && Reached(Next[v], Tick);
        ++done) {
     PeakCommands = std::max(PeakCommands, done);
-    const uint8_t* const bytes = TrackData[v];
     const int32_t size = TrackSize[v];
     const int32_t pos = Track[v];
     if (pos < 0 || pos >= size) {  // the bytes ran out
       EndTrack(v);
       return;
     }
-    const uint8_t* const op = bytes + pos + 1;
-    const int32_t left = size - pos;  // bytes from the command byte on
-    auto fits = [left](int32_t length) { return length <= left; };
-    auto u16 = [op](int32_t i) { return int32_t{op[i]} | (int32_t{op[i + 1]} << 8); };
-    // The text of a command: its length up to the terminating 0; false when the track ends first.
-    auto text = [&](int32_t& length) {
-      const void* zero = std::memchr(op, 0, static_cast<size_t>(left - 1));
-      if (!zero) return false;
-      length = static_cast<int32_t>(static_cast<const uint8_t*>(zero) - op);
-      return true;
-    };
-    const uint8_t c = bytes[pos];
-    if (c <= vbm::LastNote || c == vbm::Rest || c == vbm::Slide) {
-      const int32_t length = c == vbm::Slide ? 5 : 3;
-      if (!fits(length)) return EndTrack(v);
-      Track[v] = pos + length;
-      int32_t d;
-      if (c == vbm::Slide) {
-        d = u16(2);
-        if (op[0] <= vbm::LastNote && op[1] <= vbm::LastNote) {
-          Slide(v, op[0], op[1], Tie[v]);
-          SlideTicks[v] = d;
-          if (d > 0) {
-            SlideFromStep[v] = SlideFrom[v] / d;
-            SlideToStep[v] = SlideTo[v] / d;
-          }
-        } else {
-          SlideTicks[v] = -1;  // a note outside the table: the pitch stays as it is
-        }
-      } else {
-        d = u16(0);
-        if (c == vbm::Rest)
-          Silent[v] = true;
-        else
-          NoteOn(v, c, Tie[v]);
-      }
-      Tie[v] = false;
-      Next[v] = AddWrap(Tick, d);
+    const uint8_t* const bytes = TrackData[v];
+    const TCommand c{bytes[pos], bytes + pos + 1, pos, size - pos};
+    if (c.Code <= vbm::LastNote) {
+      RunTimed(v, c);
       continue;
     }
-    switch (c) {
+    switch (c.Code) {
+      case vbm::Rest:
+      case vbm::Slide:
+        RunTimed(v, c);
+        break;
       case vbm::Volume:
       case vbm::EnvSpeed:
       case vbm::Tone:
       case vbm::Envelope:
       case vbm::Detune:
       case vbm::PlayMode:
-        if (!fits(2)) return EndTrack(v);
-        Track[v] = pos + 2;
-        if (c == vbm::Volume) Volume[v] = op[0];
-        if (c == vbm::EnvSpeed) EnvSpeed[v] = op[0];
-        if (c == vbm::Tone) SetTone(v, op[0]);
-        if (c == vbm::Envelope && op[0] < EnvelopeCount) Envelope[v] = op[0];
-        if (c == vbm::Detune) Detune[v] = static_cast<int8_t>(op[0]);
-        if (c == vbm::PlayMode) OneShot[v] = op[0] == 1;
+        RunVoiceSetting(v, c);
         break;
       case vbm::Tempo:
-        if (!fits(3)) return EndTrack(v);
-        Track[v] = pos + 3;
-        Tempo = u16(0);
+        RunTempo(v, c);
         break;
-      case vbm::Jump: {
-        if (!fits(5)) return EndTrack(v);
-        const int32_t offset = static_cast<int32_t>(static_cast<uint32_t>(u16(0)) |
-                                                    (static_cast<uint32_t>(u16(2)) << 16));
-        const int64_t target = int64_t{pos} + offset;
-        if (target < 0 || target >= size) return EndTrack(v);
-        Track[v] = static_cast<int32_t>(target);
-        if (++jumps > 1) StopVoice(v);
+      case vbm::Jump:
+        RunJump(v, c, jumps);
         break;
-      }
       case vbm::Tie:
         Track[v] = pos + 1;
         Tie[v] = true;
@@ -443,49 +396,131 @@ void TEnveloper::RunCommands(int32_t v) {
         WaitVoice(v);
         break;
       case vbm::Cue:
-      case vbm::FileName: {
-        int32_t n;
-        if (!text(n)) return EndTrack(v);
-        Track[v] = pos + n + 2;
-        (c == vbm::Cue ? Title : FileName).assign(reinterpret_cast<const char*>(op), n);
+      case vbm::FileName:
+        RunText(v, c);
         break;
-      }
-      case vbm::SampleTone: {
-        int32_t n;
-        if (!text(n) || !fits(n + 3)) return EndTrack(v);
-        Track[v] = pos + n + 3;
-        FileName.assign(reinterpret_cast<const char*>(op), n);
-        LoadSampleTone(FileName, op[n + 1]);
+      case vbm::SampleTone:
+        RunSampleTone(v, c);
         break;
-      }
       case vbm::Nop:
         Track[v] = pos + 1;
         break;
       case vbm::DefineWave:
       case vbm::DefineEnvelope:
-        if (!fits(34)) return EndTrack(v);
-        Track[v] = pos + 34;
-        if (c == vbm::DefineWave && op[0] < WaveCount) std::memcpy(Waves[op[0]], op + 1, WaveSize);
-        if (c == vbm::DefineEnvelope && op[0] < EnvelopeCount)
-          for (int32_t k = 0; k < EnvelopeSteps; ++k)
-            Envelopes[op[0]][k] = std::min<uint8_t>(op[1 + k], EnvelopeMaxLevel);
+        RunDefine(v, c);
         break;
       case vbm::Vibrato:
-        if (!fits(4)) return EndTrack(v);
-        Track[v] = pos + 4;
-        VibReset[v] = static_cast<int8_t>(op[0]);
-        VibSpeed[v] = static_cast<int8_t>(op[1]) * 65536;
-        VibDepth[v] = static_cast<int8_t>(op[2]);
+        RunVibrato(v, c);
         break;
       case vbm::End:
         StopVoice(v);  // the track stays on this byte
         break;
-      default:
+      default:  // every other byte ends the track too
         Track[v] = pos + 1;
         StopVoice(v);
         break;
     }
   }
+}
+
+bool TEnveloper::TCommand::Text(int32_t& length) const {
+  const void* zero = std::memchr(Op, 0, static_cast<size_t>(Left - 1));
+  if (!zero) return false;
+  length = static_cast<int32_t>(static_cast<const uint8_t*>(zero) - Op);
+  return true;
+}
+
+void TEnveloper::RunTimed(int32_t v, const TCommand& c) {
+  const bool slide = c.Code == vbm::Slide;
+  const int32_t length = slide ? 5 : 3;
+  if (!c.Fits(length)) return EndTrack(v);
+  Track[v] = c.Pos + length;
+  int32_t d;
+  if (slide) {
+    d = c.U16(2);
+    if (c.Op[0] <= vbm::LastNote && c.Op[1] <= vbm::LastNote) {
+      Slide(v, c.Op[0], c.Op[1], Tie[v]);
+      SlideTicks[v] = d;
+      if (d > 0) {
+        SlideFromStep[v] = SlideFrom[v] / d;
+        SlideToStep[v] = SlideTo[v] / d;
+      }
+    } else {
+      SlideTicks[v] = -1;  // a note outside the table: the pitch stays as it is
+    }
+  } else {
+    d = c.U16(0);
+    if (c.Code == vbm::Rest)
+      Silent[v] = true;
+    else
+      NoteOn(v, c.Code, Tie[v]);
+  }
+  Tie[v] = false;
+  Next[v] = AddWrap(Tick, d);
+}
+
+void TEnveloper::RunVoiceSetting(int32_t v, const TCommand& c) {
+  if (!c.Fits(2)) return EndTrack(v);
+  Track[v] = c.Pos + 2;
+  const uint8_t value = c.Op[0];
+  switch (c.Code) {
+    case vbm::Volume: Volume[v] = value; break;
+    case vbm::EnvSpeed: EnvSpeed[v] = value; break;
+    case vbm::Tone: SetTone(v, value); break;
+    case vbm::Envelope: if (value < EnvelopeCount) Envelope[v] = value; break;
+    case vbm::Detune: Detune[v] = static_cast<int8_t>(value); break;
+    case vbm::PlayMode: OneShot[v] = value == 1; break;
+    default: break;
+  }
+}
+
+void TEnveloper::RunTempo(int32_t v, const TCommand& c) {
+  if (!c.Fits(3)) return EndTrack(v);
+  Track[v] = c.Pos + 3;
+  Tempo = c.U16(0);
+}
+
+void TEnveloper::RunJump(int32_t v, const TCommand& c, int32_t& jumps) {
+  if (!c.Fits(5)) return EndTrack(v);
+  const int32_t offset =
+      static_cast<int32_t>(static_cast<uint32_t>(c.U16(0)) | (static_cast<uint32_t>(c.U16(2)) << 16));
+  const int64_t target = int64_t{c.Pos} + offset;
+  if (target < 0 || target >= TrackSize[v]) return EndTrack(v);
+  Track[v] = static_cast<int32_t>(target);
+  if (++jumps > 1) StopVoice(v);
+}
+
+void TEnveloper::RunText(int32_t v, const TCommand& c) {
+  int32_t n;
+  if (!c.Text(n)) return EndTrack(v);
+  Track[v] = c.Pos + n + 2;
+  (c.Code == vbm::Cue ? Title : FileName).assign(reinterpret_cast<const char*>(c.Op), n);
+}
+
+void TEnveloper::RunSampleTone(int32_t v, const TCommand& c) {
+  int32_t n;
+  if (!c.Text(n) || !c.Fits(n + 3)) return EndTrack(v);
+  Track[v] = c.Pos + n + 3;
+  FileName.assign(reinterpret_cast<const char*>(c.Op), n);
+  LoadSampleTone(FileName, c.Op[n + 1]);
+}
+
+void TEnveloper::RunDefine(int32_t v, const TCommand& c) {
+  if (!c.Fits(34)) return EndTrack(v);
+  Track[v] = c.Pos + 34;
+  const uint8_t which = c.Op[0];
+  if (c.Code == vbm::DefineWave && which < WaveCount) std::memcpy(Waves[which], c.Op + 1, WaveSize);
+  if (c.Code == vbm::DefineEnvelope && which < EnvelopeCount)
+    for (int32_t k = 0; k < EnvelopeSteps; ++k)
+      Envelopes[which][k] = std::min<uint8_t>(c.Op[1 + k], EnvelopeMaxLevel);
+}
+
+void TEnveloper::RunVibrato(int32_t v, const TCommand& c) {
+  if (!c.Fits(4)) return EndTrack(v);
+  Track[v] = c.Pos + 4;
+  VibReset[v] = static_cast<int8_t>(c.Op[0]);
+  VibSpeed[v] = static_cast<int8_t>(c.Op[1]) * 65536;
+  VibDepth[v] = static_cast<int8_t>(c.Op[2]);
 }
 
 uint8_t TEnveloper::NoiseByte() { return NoiseAt(NoiseCount++); }

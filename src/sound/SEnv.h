@@ -105,8 +105,32 @@ class TEnveloper : public TSoundGenerator {
   int32_t SlideIncrement(int32_t v, int32_t tick) const;
   // Whether voice v can be heard at all in the next `count` samples (its level is not 0).
   bool SoundsWithin(int32_t v, int32_t count) const;
+  // Runs the commands of voice v that are due (at most MaxCommandsPerSample).
   void RunCommands(int32_t v);
   void EndTrack(int32_t v);
+
+  // One command of a track as its handler sees it: the command byte at offset Pos, its
+  // operands from Op, and Left bytes from the command byte to the end of the track.
+  struct TCommand {
+    uint8_t Code;
+    const uint8_t* Op;
+    int32_t Pos, Left;
+    bool Fits(int32_t length) const { return length <= Left; }
+    int32_t U16(int32_t i) const { return int32_t{Op[i]} | (int32_t{Op[i + 1]} << 8); }
+    // The length of the command's text up to its terminating 0; false when the track ends first.
+    bool Text(int32_t& length) const;
+  };
+  // The handlers, one per kind of command. Each moves Track[v] past its command, or ends the
+  // track when the command does not fit in it.
+  void RunTimed(int32_t v, const TCommand& c);         // note, rest, slide: the time passes
+  void RunVoiceSetting(int32_t v, const TCommand& c);  // volume, envelope speed, tone, envelope,
+                                                       // detune, play mode
+  void RunTempo(int32_t v, const TCommand& c);
+  void RunJump(int32_t v, const TCommand& c, int32_t& jumps);
+  void RunText(int32_t v, const TCommand& c);          // cue text, file name
+  void RunSampleTone(int32_t v, const TCommand& c);
+  void RunDefine(int32_t v, const TCommand& c);        // define a wave or an envelope
+  void RunVibrato(int32_t v, const TCommand& c);
   uint8_t NoiseByte();
   void SkipNoise(int32_t n);  // draws n noise bytes without keeping them
 
