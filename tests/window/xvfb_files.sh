@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The files the window writes, under Xvfb. Started from a folder without the data files, the
-# game reads them from its own folder but writes where it was started: F12 takes the first
-# screenshot name that nothing uses (a folder and a file hold the first two) and names it in the
-# caption, and --record keeps a recording there that the headless runner plays. On a full disk
-# (a limit on file sizes) F12 and the recording fail with one line on standard error and a note
-# in the caption, leave no file, and the game plays on.
+# The files the window writes, under Xvfb. A recording the game cannot make and a replay it
+# cannot read are refused before the window opens (status 2). Started from a folder without the
+# data files, the game reads them from its own folder but writes where it was started: F12
+# takes the first screenshot name that nothing uses (a folder and a file hold the first two) and
+# names it in the caption, and --record keeps a recording there that the headless runner plays.
+# On a full disk (a limit on file sizes) F12 and the recording fail with one line on standard
+# error and a note in the caption, leave no file, and the game plays on.
 # Usage: xvfb_files.sh GAME_DIR
 set -euo pipefail
 game_dir=$1
@@ -47,8 +48,19 @@ no_part_files() {
   [ -z "$left" ] || fail "temporary files left: $left"
 }
 
-# ---- Writing where the game was started
+# ---- Command lines refused before any window opens
 mkdir "$work/here" && cd "$work/here"
+echo mine >taken.txt
+for case in "--replay .|it is a folder" "--record taken.txt|a file of that name exists"; do
+  status=0
+  "$game_dir/rilo" ${case%%|*} >log 2>&1 || status=$?
+  [ $status -eq 2 ] && grep -qF "${case#*|}" log || fail "rilo ${case%%|*} gave status $status"
+done
+[ "$(cat taken.txt)" = mine ] && [ "$(ls -A)" = "log
+taken.txt" ] || fail "a refused command line left files"
+rm log taken.txt
+
+# ---- Writing where the game was started
 mkdir rilo-0001.png
 echo mine >rilo-0002.png
 "$game_dir/rilo" --record play.txt >log 2>&1 &
@@ -60,8 +72,14 @@ xdotool key F12
 caption_shows "saved rilo-0003.png" || fail "the caption shows \"$(caption)\", not the screenshot saved"
 [ "$(identify -format '%w %h' rilo-0003.png)" = "512 466" ] || fail "no screenshot rilo-0003.png of 512 x 466"
 [ "$(cat rilo-0002.png)" = mine ] || fail "rilo-0002.png was replaced"
-for _ in $(seq 80); do [ "$(caption)" = "りろもんマン" ] && break; sleep 0.1; done
-[ "$(caption)" = "りろもんマン" ] || fail "the note stays in the caption: \"$(caption)\""
+# Every name taken: nothing is overwritten, and the caption says so.
+printf 'rilo-%04d.png\n' $(seq 4 99999) | xargs touch
+xdotool key F12
+caption_shows "are all taken" || fail "the caption shows \"$(caption)\", not that every name is taken"
+log_has "rilo: Cannot save a screenshot: rilo-0001.png ... rilo-99999.png are all taken" ||
+  fail "no line on standard error for the names all taken"
+[ ! -s rilo-99999.png ] || fail "rilo-99999.png was overwritten"
+find . -name 'rilo-*.png' -newer rilo-0003.png -size +0 | grep -q . && fail "a screenshot was written over a name in use"
 xdotool key z  # a key for the recording
 sleep 0.5
 quit
