@@ -101,7 +101,7 @@ TEST_F(EnemyBase, AShotKillsAndPaysHalfAtOnceBelowAHundred) {
   TEnemy* e = Enemy();
   TNTama* s = Shot(*e);
   e->Move();
-  EXPECT_EQ(e->KilledBy, 1);
+  EXPECT_EQ(e->KilledBy, HitByShot);
   EXPECT_EQ(e->Life, 1 - 8);
   EXPECT_EQ(s->Life, 1 - 3);
   EXPECT_FALSE(e->Dead);  // it dies in its next step
@@ -137,7 +137,7 @@ TEST_F(EnemyBase, PropellerKillsScoreTheChainAndTheChainGrows) {
     PropAt(*e);
     Tick2 = 0;
     e->Move();
-    ASSERT_EQ(e->KilledBy, 2);
+    ASSERT_EQ(e->KilledBy, HitByProp);
     EXPECT_EQ(e->Life, 0);  // the propeller's Damage is 1
     EXPECT_EQ(Prop->Life, 5000 - 3);
     Prop->X = 450;
@@ -171,7 +171,7 @@ TEST_F(EnemyBase, ThePropellerBitesOnlyWhenThrownAndOnEverySecondStep) {
     Tick2 = c.tick2;
     e->Move();
     EXPECT_EQ(e->Life, c.bites ? 9 : 10) << c.held << c.spinning << c.tick2;
-    EXPECT_EQ(e->KilledBy, c.bites ? 2 : 0);
+    EXPECT_EQ(e->KilledBy, c.bites ? HitByProp : HitByNone);
     e->Die();
   }
 }
@@ -183,7 +183,7 @@ TEST_F(EnemyBase, GuardOneLetsShotsThroughGuardTwoStopsThemWithoutDamage) {
   through->Move();
   EXPECT_EQ(s1->Life, 1);
   EXPECT_EQ(through->Life, 1);
-  EXPECT_EQ(through->KilledBy, 0);
+  EXPECT_EQ(through->KilledBy, HitByNone);
 
   TEnemy* wall = Enemy(300, 200);
   wall->Guard = GuardStop;
@@ -191,7 +191,7 @@ TEST_F(EnemyBase, GuardOneLetsShotsThroughGuardTwoStopsThemWithoutDamage) {
   wall->Move();
   EXPECT_EQ(s2->Life, 1 - 3);
   EXPECT_EQ(wall->Life, 1);
-  EXPECT_EQ(wall->KilledBy, 1);
+  EXPECT_EQ(wall->KilledBy, HitByShot);
   EXPECT_EQ(Count<TPon>(), 0);  // no spark without damage
   EXPECT_EQ(SeNext, nullptr);   // silent outside a boss fight
   s2->Move();
@@ -205,7 +205,7 @@ TEST_F(EnemyBase, AShotWithNoLifeLeftStillHitsUntilItsOwnStep) {
   a->Move();
   ASSERT_LE(s->Life, 0);
   b->Move();
-  EXPECT_EQ(b->KilledBy, 1);
+  EXPECT_EQ(b->KilledBy, HitByShot);
   EXPECT_EQ(b->Life, 1 - 8);
 }
 
@@ -254,7 +254,7 @@ TEST_F(EnemyBase, LeavingTheScreenScoresNothingEvenAfterAnEarlierHit) {
   e->Life = 20;
   TNTama* s = Shot(*e);
   e->Move();
-  EXPECT_EQ(e->KilledBy, 1);
+  EXPECT_EQ(e->KilledBy, HitByShot);
   s->Die();
   e->X = ScrollX + 601;
   e->Move();

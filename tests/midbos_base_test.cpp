@@ -58,7 +58,7 @@ TEST_F(MidBosBase, HitPointLineShowsOnlyBetweenOneAndOneHundred) {
     ShotAt(*m);
     StepOne(m);
     EXPECT_EQ(m->Life, c.life - 8);
-    EXPECT_EQ(m->KilledBy, 1);
+    EXPECT_EQ(m->KilledBy, HitByShot);
     EXPECT_EQ(Rador->MessageTime > 0 ? Rador->Message : std::string(), c.message)
         << "life " << c.life;
     for (TMove* shot : Live("TNTama")) shot->Die();

@@ -35,7 +35,7 @@ void TEnemy::Move() {
                               : StageTime + 30000;
     if (Random(range) > 31700) Moves->Add(new TETama(X, Y, 0, 0, 0, 0));
   }
-  KilledBy = 0;
+  KilledBy = HitByNone;
   CheckShot();
   CheckJiki();
   if (Stuck) {
@@ -58,9 +58,9 @@ void TEnemy::Die() {
   if (Dead) return;
   TMove::Die();
   int64_t points = 0;
-  if (KilledBy == 1) {
+  if (KilledBy == HitByShot) {
     points = ScoreValue / 2;
-  } else if (KilledBy == 2 && Prop) {
+  } else if (KilledBy == HitByProp && Prop) {
     points = static_cast<int64_t>(Prop->Chain) * ScoreValue;
     if (Prop->Chain < std::numeric_limits<int32_t>::max()) Prop->Chain += 1;
   }
@@ -81,9 +81,9 @@ void TEnemy::CheckShot() {
     if (prop) {
       // The propeller bites only when thrown and spinning, on every second step.
       if (!prop->Spinning || prop->Held || Tick2 == 1) continue;
-      KilledBy = 2;
+      KilledBy = HitByProp;
     } else {
-      KilledBy = 1;
+      KilledBy = HitByShot;
     }
     a->Life -= Damage;
     if (Guard == GuardNone) Life -= a->Damage;

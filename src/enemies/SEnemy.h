@@ -17,6 +17,10 @@ enum TGuard : int32_t {
   GuardStop = 2,  // they are stopped, but it takes no damage
 };
 
+// What hit an enemy in its last step, which decides what its death pays (its KilledBy; the dump
+// shows the number).
+enum THitBy : int32_t { HitByNone = 0, HitByShot = 1, HitByProp = 2 };
+
 class TEnemy : public TMove {
  public:
   // At (X, Y) with the given speed and map collision; pattern 0, not mirrored, two-frame
@@ -24,7 +28,7 @@ class TEnemy : public TMove {
   TEnemy(int32_t X, int32_t Y, int32_t VX, int32_t VY, bool HitMap);
 
   int32_t ScoreValue = 100;  // points for destroying it
-  int32_t KilledBy = 0;      // hit in its last step by: 0 nothing, 1 a shot, 2 the propeller
+  THitBy KilledBy = HitByNone;  // what hit it in its last step
   bool OutKill = true;       // dies when its screen position leaves the play area
   bool Touchable = true;     // touching it costs the hero a life
   bool RandomShot = false;   // fires aimed bullets at random once StageTime passes 3600

@@ -309,7 +309,7 @@ void TCell::Move() {
   if (HitX) VX = -VX;
   if (EnemyCount > 100 && Random(100) == 0) {
     // Too many enemies about: it dies off, without score.
-    KilledBy = 0;
+    KilledBy = HitByNone;
     Die();
   }
   Timer -= 1;

@@ -63,7 +63,7 @@ void TMidBos::Move() {
     if (slot >= 1 && slot <= 10 && static_cast<size_t>(slot) <= Rador->Line.size())
       Rador->Line[static_cast<size_t>(slot - 1)] = 'o';
   }
-  if (KilledBy > 0 && Life > 1 && Life < 100) Rador->SetMessage(LifeLine(Life));
+  if (KilledBy != HitByNone && Life > 1 && Life < 100) Rador->SetMessage(LifeLine(Life));
 }
 
 void TMidBos::Die() {

@@ -349,7 +349,7 @@ void TBoard::Move() {
       if (!enemy || enemy->Dead) continue;
       if (Apart(enemy->X, X) >= 90 || Apart(enemy->Y, Y) >= 16) continue;
       Moves->Add(new TTubu(enemy->X, enemy->Y, VX, VY, enemy->AnimPat));
-      enemy->KilledBy = 0;  // the remains pay for it
+      enemy->KilledBy = HitByNone;  // the remains pay for it
       enemy->Die();
     }
   }
@@ -407,7 +407,7 @@ TBoardE::TBoardE(TBoard* Board, int32_t P, bool Mirror)
 void TBoardE::Move() {
   TEnemy::Move();
   // A shot on the platform pushes it away from the side it came from.
-  if (KilledBy == 1 && Board && Board->Swing) {
+  if (KilledBy == HitByShot && Board && Board->Swing) {
     const int32_t d = Mirror ? 1 : -1;
     Board->Swing->SwingSpeed -= 0.00625L * d;
   }
@@ -434,7 +434,7 @@ void TCannon::Move() {
   if (Life < 100 && !Swing) {
     // Cut loose: it goes with its 500 points (and nothing more for the hit that did it).
     Moves->Add(new TScore(X, Y, 500));
-    KilledBy = 0;
+    KilledBy = HitByNone;
     Die();
     PlaySe(SeFpon1);
     return;
@@ -445,7 +445,7 @@ void TCannon::Move() {
   Mirror = X < Jiki->X;
   const int32_t d = Mirror ? 1 : -1;
   if (!Swing) return;
-  if (KilledBy == 1) Swing->SwingSpeed -= 0.00625L * d;
+  if (KilledBy == HitByShot) Swing->SwingSpeed -= 0.00625L * d;
   if (FireCount == 400) {
     Swing->SwingSpeed -= 0.03125L * d;  // recoil
     auto* shot = new TETama(X, Y, 7 * d, 0, 0, 0);
