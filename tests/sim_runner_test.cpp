@@ -112,6 +112,16 @@ TEST(SimRunner, ScreenshotIsTheWholeClientArea) {
   EXPECT_EQ(be32(20), 466u);
 }
 
+// A recording starts with the key bindings in force; showing the key line again for them
+// replaces it, so the picture is the window's.
+TEST(SimRunner, TheKeyLineShownAgainLooksAsShownOnce) {
+  TempDir dir;
+  const std::string keys = dir.Write("keys.txt", "1 keys 37 39 38 40 90 88 13 65 81 1 2\n");
+  ASSERT_EQ(Sim("--steps 10 --png " + dir.Path() + "/once.png").Status, 0);
+  ASSERT_EQ(Sim("--steps 10 --input " + keys + " --png " + dir.Path() + "/again.png").Status, 0);
+  EXPECT_EQ(ReadFile(dir.Path() + "/again.png"), ReadFile(dir.Path() + "/once.png"));
+}
+
 TEST(InputScript, ParsesEveryEventKind) {
   std::vector<TScriptEvent> events;
   std::string error;

@@ -92,6 +92,11 @@ Rgb ClientArea::LabelColor(int label) const {
 
 void ClientArea::SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
                                  const std::string& caption) {
+  // A panel's caption replaces the one it had: the rectangle names the panel.
+  const auto same = [&](const std::unique_ptr<Text>& p) {
+    return p->Style.X == x && p->Style.Y == y && p->BoxW == width && p->BoxH == height;
+  };
+  Panels_.erase(std::remove_if(Panels_.begin(), Panels_.end(), same), Panels_.end());
   auto text = std::make_unique<Text>();
   text->Style = style;
   text->Style.X = x;

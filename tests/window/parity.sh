@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The real window and sound device against the headless runner. Under Xvfb, with SDL's disk
+# audio driver standing in for a sound card and writing what it plays in real time, a recorded
+# play: the title, about nine seconds of stage 1 (walking and flying), then shots with an F12
+# screenshot among them, and Q. The runner replays the recording: up to the first shot its
+# sound must match the device's (aligned, correlation of the samples at least 0.99), and its
+# picture at the step of the screenshot must equal the screenshot pixel for pixel.
+# Usage: parity.sh GAME_DIR SOUND_PARITY
+set -euo pipefail
+game_dir=$1
+sound_parity=$2
+work=$(mktemp -d)
+[ -z "${PARITY_KEEP:-}" ] || echo "work folder: $work"
+game_pid= xvfb_pid= wm_pid=
+trap 'kill $game_pid $xvfb_pid $wm_pid 2>/dev/null || true; [ -n "${PARITY_KEEP:-}" ] || rm -rf "$work"' EXIT
+for f in "$game_dir"/*.bmp "$game_dir"/*.wav "$game_dir"/*.vbm "$game_dir"/*.wdt; do ln -s "$f" "$work/"; done
+
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/device.raw
+unset SDL_DISKAUDIODELAY  # real time
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 0.5
+
+cd "$work"
+"$game_dir/rilo" --record play.txt >game.log 2>&1 &
+game_pid=$!
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --classname "^rilo$" 2>/dev/null | tail -n 1 || true)
+  [ -n "$window" ] && [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "りろもんマン" ] && window=
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "no window"; cat game.log; exit 1; }
+for _ in $(seq 50); do
+  xdotool windowactivate --sync "$window" 2>/dev/null && break
+  xdotool windowfocus --sync "$window" 2>/dev/null && break
+  sleep 0.1
+done
+sleep 1
+key() { xdotool keydown --window "$window" "$1"; sleep "$2"; xdotool keyup --window "$window" "$1"; }
+sleep 1.5  # the title takes the shot key after 100 steps
+key z 0.1  # start stage 1
+# About nine seconds of the stage without a shot: the map comes in, the song starts, the hero
+# walks and flies.
+sleep 2
+key Right 2
+key Up 1
+key Left 1.5
+key Down 1
+key Right 1.5
+# Then shots, and the screenshot while they fly.
+for _ in 1 2 3 4; do key z 0.1; sleep 0.25; done
+xdotool key --window "$window" F12
+for _ in 1 2; do key z 0.1; sleep 0.25; done
+sleep 0.5
+xdotool key --window "$window" q
+for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$game_pid" 2>/dev/null; then echo "Q did not end the game"; exit 1; fi
+wait "$game_pid" || { echo "the game ended with an error"; cat game.log; exit 1; }
+game_pid=
+
+[ -f rilo-0001.png ] || { echo "F12 saved no screenshot"; cat game.log; exit 1; }
+# "STEP down KEY" comes before the call that runs STEP: the screenshot shows step STEP - 1.
+shot_step=$(awk '$2 == "down" && $3 == 123 {print $1; exit}' play.txt)
+[ -n "$shot_step" ] || { echo "the recording has no F12"; exit 1; }
+# The same data with every effect silenced, the lengths kept (the files have the plain 44-byte
+# header), so the runner can tell where effects sound.
+mkdir quiet
+for f in "$game_dir"/*.bmp "$game_dir"/*.vbm "$game_dir"/*.wdt; do ln -s "$f" quiet/; done
+for f in "$game_dir"/*.wav; do
+  size=$(stat -L -c %s "$f")
+  [ "$size" -gt 44 ] || { echo "$f is no effect file"; exit 1; }
+  { head -c 44 "$f"; head -c $((size - 44)) /dev/zero | tr '\0' '\200'; } >"quiet/${f##*/}"
+done
+sim() { "$game_dir/rilo-sim" --input play.txt "$@"; }
+sim --data "$work" --steps 1000000 --wav runner.wav --dump runner.json
+sim --data "$work/quiet" --steps 1000000 --wav runner-no-effects.wav
+sim --data "$work" --steps $((shot_step - 1)) --png runner.png
+steps=$(grep -o '"step":[0-9]*' runner.json | head -n 1 | cut -d: -f2)
+grep -q '"Stage":1' runner.json || { echo "the play did not reach stage 1"; exit 1; }
+echo "recorded play: $steps steps, screenshot before step $shot_step"
+"$sound_parity" device.raw runner.wav runner-no-effects.wav || { echo "the sounds differ"; exit 1; }
+differ=$(compare -metric AE rilo-0001.png runner.png null: 2>&1 || true)
+[ "$differ" = 0 ] || { echo "the screenshot differs from the runner's picture in $differ pixels"; exit 1; }
+echo "window parity test passed"
