@@ -2,45 +2,29 @@
 # The real window and sound device against the headless runner. Under Xvfb, with SDL's disk
 # audio driver standing in for a sound card and writing what it plays in real time, a recorded
 # play: the title, about nine seconds of stage 1 (walking and flying), then shots with an F12
-# screenshot among them, and Q. The runner replays the recording: up to the first shot its
-# sound must match the device's (aligned, correlation of the samples at least 0.99), and its
-# picture at the step of the screenshot must equal the screenshot pixel for pixel.
+# screenshot among them, and Q. The runner replays the recording. Its picture at the step of
+# the screenshot must equal the screenshot pixel for pixel, and its sound must be the device's
+# sample for sample wherever no effect sounds (sound_parity.cpp tells why effects stand off).
 # Usage: parity.sh GAME_DIR SOUND_PARITY
 set -euo pipefail
 game_dir=$1
 sound_parity=$2
+source "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
 [ -z "${PARITY_KEEP:-}" ] || echo "work folder: $work"
 game_pid= xvfb_pid= wm_pid=
 trap 'kill $game_pid $xvfb_pid $wm_pid 2>/dev/null || true; [ -n "${PARITY_KEEP:-}" ] || rm -rf "$work"' EXIT
 for f in "$game_dir"/*.bmp "$game_dir"/*.wav "$game_dir"/*.vbm "$game_dir"/*.wdt; do ln -s "$f" "$work/"; done
-
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/device.raw
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share  # no settings of the machine
+start_display
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/device.raw
 unset SDL_DISKAUDIODELAY  # real time
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 0.5
 
 cd "$work"
 "$game_dir/rilo" --record play.txt >game.log 2>&1 &
 game_pid=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --classname "^rilo$" 2>/dev/null | tail -n 1 || true)
-  [ -n "$window" ] && [ "$(xdotool getwindowname "$window" 2>/dev/null)" != "りろもんマン" ] && window=
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "no window"; cat game.log; exit 1; }
-for _ in $(seq 50); do
-  xdotool windowactivate --sync "$window" 2>/dev/null && break
-  xdotool windowfocus --sync "$window" 2>/dev/null && break
-  sleep 0.1
-done
+window=$(game_window) || { echo "no window"; cat game.log; exit 1; }
+focus "$window"
 sleep 1
 key() { xdotool keydown --window "$window" "$1"; sleep "$2"; xdotool keyup --window "$window" "$1"; }
 sleep 1.5  # the title takes the shot key after 100 steps

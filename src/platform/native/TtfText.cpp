@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -85,7 +86,79 @@ bool MeasureGlyph(TTF_Font* font, uint32_t code, uint32_t drawn, AtlasGlyph& gly
   return true;
 }
 
+// The bytes of the first `count` characters of UTF-8 `text`.
+size_t Utf8Prefix(const std::string& text, int count) {
+  size_t at = 0;
+  for (int i = 0; i < count && at < text.size(); ++i) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return at;
+}
+
+// Marks that close a phrase: a line does not start with one.
+bool ClosingMark(const std::string& text, size_t at) {
+  for (const char* mark : {"\u3002", "\u3001", "\uFF0C", "\uFF0E", "\u300D", "\u300F", "\uFF09"})
+    if (text.compare(at, std::strlen(mark), mark) == 0) return true;
+  return false;
+}
+
+// Splits one paragraph into lines that fit `width` pixels of `font`.
+void WrapParagraph(TTF_Font* font, std::string rest, int width, std::vector<std::string>& lines) {
+  while (!rest.empty()) {
+    int extent = 0, count = 0;
+    if (TTF_MeasureUTF8(font, rest.c_str(), width, &extent, &count) != 0 || count <= 0) count = 1;
+    size_t cut = Utf8Prefix(rest, count);
+    if (cut < rest.size()) {
+      const auto wordByte = [](char c) { return c > ' ' && c < 0x7F; };
+      if (wordByte(rest[cut]) && wordByte(rest[cut - 1])) {
+        // Inside a word: the line ends at the last space before it, if there is one.
+        const size_t space = rest.rfind(' ', cut);
+        if (space != std::string::npos && space > 0) cut = space;
+      } else if (ClosingMark(rest, cut) && count > 1) {
+        cut = Utf8Prefix(rest, count - 1);  // the character before the mark goes down with it
+      }
+    }
+    lines.push_back(rest.substr(0, cut));
+    while (cut < rest.size() && rest[cut] == ' ') ++cut;
+    rest.erase(0, cut);
+  }
+}
+
 }  // namespace
+
+bool TtfText::RenderWrapped(const LabelStyle& style, const std::string& text, int width, TextImage& image) {
+  image = TextImage{};
+  TTF_Font* font = OpenFont(style.Face, style.SizePx, style.Bold);
+  if (!font || width <= 0) return false;
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (;;) {
+    const size_t feed = text.find('\n', from);
+    const std::string paragraph = text.substr(from, feed == std::string::npos ? std::string::npos : feed - from);
+    if (paragraph.empty())
+      lines.emplace_back();
+    else
+      WrapParagraph(font, paragraph, width, lines);
+    if (feed == std::string::npos) break;
+    from = feed + 1;
+  }
+  const int skip = TTF_FontLineSkip(font) + style.SizePx / 4;  // a little air between lines
+  image.H = skip * static_cast<int>(lines.size());
+  std::vector<TextImage> rendered(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].empty() && !RenderWith(font, lines[i], rendered[i])) return false;
+    image.W = std::max(image.W, rendered[i].W);
+  }
+  image.Alpha.assign(static_cast<size_t>(image.W) * image.H, 0);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TextImage& line = rendered[i];
+    for (int y = 0; y < line.H && static_cast<int>(i) * skip + y < image.H; ++y)
+      std::copy_n(line.Alpha.begin() + static_cast<ptrdiff_t>(y) * line.W, line.W,
+                  image.Alpha.begin() + static_cast<ptrdiff_t>(static_cast<int>(i) * skip + y) * image.W);
+  }
+  return image.W > 0;
+}
 
 bool TtfText::Render(const LabelStyle& style, const std::string& caption, TextImage& image) {
   image = TextImage{};

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/common/Gamepad.h"
+#include "platform/sdl/SdlMessage.h"
 #include "platform/common/Xdg.h"
 
 namespace plat {
@@ -364,7 +365,9 @@ void SdlPlatform::MessageBox(const std::string& caption, const std::string& text
   const std::string shown = WithoutCarriageReturns(text);
   std::fprintf(stderr, "%s\n", shown.c_str());
   const std::string title = caption.empty() ? AppTitle_ : caption;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), shown.c_str(), Shown_ ? Window_ : nullptr);
+  // SDL's own box draws with X core fonts, which have no Japanese glyphs on most desktops.
+  if (!ShowMessageWindow(title, shown, Fonts_))
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), shown.c_str(), Shown_ ? Window_ : nullptr);
 }
 
 void SdlPlatform::CloseMainWindow() {

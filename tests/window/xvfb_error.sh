@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The start-up error in the window, under Xvfb, with no locale set: with a sheet missing the
+# game shows its message in a small window of its own, drawn in the head-up line's font (which
+# has the Japanese glyphs that X core fonts lack) and wrapped to the window, with its caption
+# intact for the window manager; the exact text goes to standard error, and once the window is
+# closed (Return) the game ends with status 1.
+# Usage: xvfb_error.sh GAME_DIR
+set -euo pipefail
+game_dir=$1
+source "$(dirname "$0")/common.sh"
+work=$(mktemp -d)
+game_pid= xvfb_pid= wm_pid=
+trap 'kill $game_pid $xvfb_pid $wm_pid 2>/dev/null || true; rm -rf "$work"' EXIT
+for f in "$game_dir"/*.bmp "$game_dir"/*.wav "$game_dir"/*.vbm "$game_dir"/*.wdt; do ln -s "$f" "$work/"; done
+rm "$work/Title.bmp"
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share  # no settings of the machine
+start_display
+cd "$work"
+env -u LANG -u LC_ALL -u LC_CTYPE "$game_dir/rilo" >out.txt 2>err.txt &
+game_pid=$!
+
+fail() {
+  echo "$1"
+  cat err.txt
+  exit 1
+}
+box=
+for _ in $(seq 100); do
+  for w in $(xdotool search --onlyvisible --classname "^rilo$" 2>/dev/null || true); do
+    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "りろもんマン" ] && box=$w
+  done
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no message window"
+sleep 0.5
+# Both names of the window carry the caption as UTF-8.
+names=$(LANG=C.UTF-8 xprop -id "$box" WM_NAME _NET_WM_NAME)
+[ "$(grep -c '= "りろもんマン"$' <<<"$names")" = 2 ] || fail "the caption is mangled: $names"
+# A small window that the screen holds, with the text in several lines of dark ink.
+read -r w h < <(xwininfo -id "$box" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+[ "$w" -le 640 ] && [ "$h" -le 480 ] || fail "the message window is $w x $h"
+import -window "$box" box.png
+lines=$(convert box.png -colorspace gray -threshold 50% -negate -crop "${w}x$((h - 60))+0+0" \
+  -scale "1x$((h - 60))!" -threshold 1% txt:- | grep -c 'gray(255)' || true)
+[ "$lines" -ge 40 ] || fail "the message has only $lines rows of ink"
+# The exact text on standard error: the message, then the error's own in angle brackets.
+expected="エラーが発生しました。おそらく何かファイルが足りないのが原因です。もう1回アーカイブを同一ディレクトリに解凍し直して下さい。それでも解決しない場合、以下のメッセージを添えて製作者に連絡してください"
+[ "$(sed -n 1p err.txt)" = "$expected" ] || fail "standard error does not start with the message"
+grep -q '^<.*Title\.bmp.*>$' <(sed -n 2p err.txt) || fail "standard error does not name the missing sheet"
+focus "$box"
+xdotool key Return
+status=0
+for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$game_pid" || status=$?
+game_pid=
+[ "$status" = 1 ] || fail "the game ended with status $status, not 1"
+echo "start-up error window test passed"
