@@ -68,6 +68,22 @@ TEST_F(SdlDevice, PlaysTheRingInALoopForItsLapsAndCountsTheBytes) {
   for (size_t i = start + 3000; i < out.size(); ++i) ASSERT_EQ(out[i], 128) << i;
 }
 
+TEST_F(SdlDevice, ALoopWithoutEndPlaysOnPastAnyLapCount) {
+  plat::SdlWaveOut wave;
+  ASSERT_EQ(wave.Open(), 0u);
+  uint8_t one = 128;
+  ASSERT_EQ(wave.Prepare(&one, 1, plat::LoopForever), 0u);
+  ASSERT_EQ(wave.Write(), 0u);
+  // Laps of one sample, past the 163840 a looped buffer was once limited to.
+  uint32_t played = 0;
+  for (int i = 0; i < 2000 && played <= 200000; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    wave.GetPosition(played);
+  }
+  EXPECT_GT(played, 200000u);
+  wave.Close();
+}
+
 TEST_F(SdlDevice, VolumeScalesAroundTheCentre) {
   plat::SdlWaveOut wave;
   wave.SetVolume(50);
