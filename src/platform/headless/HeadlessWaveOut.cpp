@@ -84,30 +84,32 @@ void HeadlessWaveOut::Advance(uint32_t ms) {
   Fraction_ += uint64_t{ms} * 22050;
   Owed_ += static_cast<int64_t>(Fraction_ / 1000);
   Fraction_ %= 1000;
-  while (Playing_ && Owed_ > 0) {
-    Owed_ -= Chunk_;
-    // A chunk, in runs up to the ring's end.
-    for (uint32_t left = Chunk_; left > 0 && Playing_;) {
-      if (RingPos_ >= Length_) RingPos_ = 0;  // a shorter buffer prepared while playing
-      const uint32_t run = std::min(left, Length_ - RingPos_);
-      if (Recording_) {
-        const uint8_t* from = Buffer_ + RingPos_;
-        if (Volume_ == 100) {
-          Recorded_.insert(Recorded_.end(), from, from + run);
-        } else {
-          for (uint32_t i = 0; i < run; ++i)
-            Recorded_.push_back(static_cast<uint8_t>(128 + (from[i] - 128) * Volume_ / 100));
-        }
-      }
-      Played_ += run;  // wraps at 2^32 like a real device's count
-      RingPos_ += run;
-      left -= run;
-      if (RingPos_ == Length_) {
-        RingPos_ = 0;
-        if (Loops_ != LoopForever && ++LapsDone_ >= Loops_) Playing_ = false;  // the laps are used up
+  if (!Playing_ || Owed_ <= 0) return;
+  // The chunks due, played in runs up to the ring's end; a chunk the laps end in counts whole.
+  const uint64_t chunk = Chunk_;
+  uint64_t left = (uint64_t(Owed_) + chunk - 1) / chunk * chunk, done = 0;
+  while (left > 0 && Playing_) {
+    if (RingPos_ >= Length_) RingPos_ = 0;  // a shorter buffer prepared while playing
+    const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(left, Length_ - RingPos_));
+    if (Recording_) {
+      const uint8_t* from = Buffer_ + RingPos_;
+      if (Volume_ == 100) {
+        Recorded_.insert(Recorded_.end(), from, from + run);
+      } else {
+        for (uint32_t i = 0; i < run; ++i)
+          Recorded_.push_back(static_cast<uint8_t>(128 + (from[i] - 128) * Volume_ / 100));
       }
     }
+    Played_ += run;  // wraps at 2^32 like a real device's count
+    RingPos_ += run;
+    left -= run;
+    done += run;
+    if (RingPos_ == Length_) {
+      RingPos_ = 0;
+      if (Loops_ != LoopForever && ++LapsDone_ >= Loops_) Playing_ = false;  // the laps are used up
+    }
   }
+  Owed_ -= static_cast<int64_t>((done + chunk - 1) / chunk * chunk);
 }
 
 }  // namespace plat
