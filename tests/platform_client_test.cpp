@@ -1,7 +1,7 @@
 // The client area's composition: what lies outside the play field is composed again only where
 // something changed, and a window that copies just the rectangles Update answers shows what
 // composing everything afresh shows; the play field lies over everything and is converted
-// through its frame's colours.
+// through its frame's colours. Whole-number scaling of a part of the picture.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/common/ClientArea.h"
+#include "platform/common/Scale.h"
 
 namespace {
 
@@ -134,6 +135,23 @@ TEST(ClientArea, PlayFieldLiesOverEverythingAndAScreenshotLeavesTheChangesToTheW
   const std::vector<ClientArea::Rect>& rects = area.Update();
   ASSERT_FALSE(rects.empty());  // the screenshot composed the change, the window still needs it
   EXPECT_TRUE(Overlaps(rects.front(), {0, 8, 5 * 6, 9}));
+}
+
+TEST(ScaleWhole, EachPixelOfTheRectangleBecomesABlockAndNothingElseIsWritten) {
+  std::vector<uint32_t> picture(7 * 5);
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = uint32_t(i * 2654435761u);
+  for (int scale : {1, 2, 3}) {
+    const int outPitch = 7 * scale + 3;
+    std::vector<uint32_t> out(size_t(outPitch) * 5 * scale, 0xABCDEF);
+    plat::ScaleWhole(picture.data(), 7, 2, 1, 4, 3, scale, out.data(), outPitch);  // (2, 1) 4 x 3
+    for (int y = 0; y < 5 * scale; ++y)
+      for (int x = 0; x < outPitch; ++x) {
+        const int px = x / scale, py = y / scale;
+        const bool inside = x < 7 * scale && px >= 2 && px < 6 && py >= 1 && py < 4;
+        ASSERT_EQ(out[size_t(y) * outPitch + x], inside ? picture[size_t(py) * 7 + px] : 0xABCDEFu)
+            << "scale " << scale << " at " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
 # Shared by the window tests (sourced): a virtual display with a window manager, the game's
 # window and its focus. The caller traps EXIT to kill $xvfb_pid and $wm_pid.
 
-# Starts Xvfb on a free-looking display and a window manager on it; SDL plays to its dummy
+# Starts Xvfb on a display it finds free and a window manager on it; SDL plays to its dummy
 # audio driver.
 start_display() {
-  display=:$((90 + RANDOM % 400))
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  local number
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   xvfb_pid=$!
+  for _ in $(seq 50); do [ -s "$number" ] && break; sleep 0.1; done
+  display=:$(head -n 1 "$number")
+  rm -f "$number"
   export DISPLAY=$display SDL_AUDIODRIVER=dummy
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
   openbox >/dev/null 2>&1 &

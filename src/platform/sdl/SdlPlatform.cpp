@@ -69,8 +69,7 @@ SdlPlatform::SdlPlatform() = default;
 SdlPlatform::~SdlPlatform() {
   CloseJoystick();
   CloseWaitWindow();
-  if (Texture_) SDL_DestroyTexture(Texture_);
-  if (Renderer_) SDL_DestroyRenderer(Renderer_);
+  Screen_.Close();
   if (Window_) SDL_DestroyWindow(Window_);
   SDL_Quit();
 }
@@ -95,24 +94,16 @@ void SdlPlatform::CreateMainWindow(const std::string& caption, FormEvents& form)
   Window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 512,
                              466, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!Window_) return;
-  Renderer_ = SDL_CreateRenderer(Window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!Renderer_) Renderer_ = SDL_CreateRenderer(Window_, -1, SDL_RENDERER_SOFTWARE);
+  Screen_.Open(Window_);
   Client_.SetSize(512, 466);
   OpenJoystick();
 }
 
 void SdlPlatform::SetClientSize(int width, int height) {
   Client_.SetSize(width, height);
-  if (Texture_) SDL_DestroyTexture(Texture_);
-  Texture_ = nullptr;
-  if (Renderer_) {
-    Texture_ = SDL_CreateTexture(Renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    SDL_RenderSetLogicalSize(Renderer_, width, height);
-  }
+  Screen_.SetSize(width, height);
   ApplyScale();
   PlayStale_ = true;
-  NeedsShow_ = true;
 }
 
 int SdlPlatform::DefaultScale() const {
@@ -133,7 +124,7 @@ void SdlPlatform::ApplyScale() {
   SDL_SetWindowMinimumSize(Window_, Client_.Width(), Client_.Height());
   SDL_SetWindowSize(Window_, Client_.Width() * scale, Client_.Height() * scale);
   SDL_SetWindowPosition(Window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  if (Renderer_) SDL_RenderSetIntegerScale(Renderer_, SDL_TRUE);
+  Screen_.SetIntegerScale(true);
 }
 
 void SdlPlatform::SetWindowScale(int scale) {
@@ -145,15 +136,11 @@ void SdlPlatform::ToggleFullscreen() {
   if (!Window_) return;
   Fullscreen_ = !Fullscreen_;
   SDL_SetWindowFullscreen(Window_, Fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (Renderer_) {
-    // Whole-number scaling where the screen is large enough, otherwise the largest fit.
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(Renderer_, &w, &h);
-    const bool fits = w >= Client_.Width() && h >= Client_.Height();
-    SDL_RenderSetIntegerScale(Renderer_, fits ? SDL_TRUE : SDL_FALSE);
-  }
+  // Whole-number scaling where the screen is large enough, otherwise the largest fit.
+  int w = 0, h = 0;
+  Screen_.OutputSize(w, h);
+  Screen_.SetIntegerScale(w >= Client_.Width() && h >= Client_.Height());
   if (!Fullscreen_) ApplyScale();
-  NeedsShow_ = true;
 }
 
 void SdlPlatform::SaveScreenshot() {
@@ -217,24 +204,21 @@ void SdlPlatform::SetPicture(int x, int y, const Picture& picture) { Client_.Set
 
 void SdlPlatform::Present(PlayFrame& frame) {
   Frame_ = &frame;
-  if (!Texture_ || (!PlayStale_ && !frame.Changed())) return;
+  if (!PlayStale_ && !frame.Changed()) return;
   const SurfaceView view = frame.Pixels();
   const ClientArea::Rect play = Client_.PlayRect();
   if (play.Empty()) return;
-  const SDL_Rect rect{play.X, play.Y, play.W, play.H};
-  void* pixels = nullptr;
+  uint32_t* pixels = nullptr;
   int pitch = 0;
-  if (play.X >= 0 && play.Y >= 0 && play.X + play.W <= Client_.Width() && play.Y + play.H <= Client_.Height() &&
-      SDL_LockTexture(Texture_, &rect, &pixels, &pitch) == 0) {
-    Client_.ConvertPlayField(view, static_cast<uint32_t*>(pixels), pitch / 4);
-    SDL_UnlockTexture(Texture_);
+  if (play.X >= 0 && play.Y >= 0 && play.X + play.W <= Client_.Width() && play.Y + play.H <= Client_.Height()) {
+    if (!Screen_.Lock(play, pixels, pitch)) return;
+    Client_.ConvertPlayField(view, pixels, pitch);
+    Screen_.Unlock();
   } else {  // a play field reaching past the client area: the window shows what lies inside
     Client_.ComposePicture(&view);
-    const std::vector<uint32_t>& all = Client_.Pixels();
-    SDL_UpdateTexture(Texture_, nullptr, all.data(), Client_.Width() * 4);
+    Screen_.Put({0, 0, Client_.Width(), Client_.Height()}, Client_.Pixels().data(), Client_.Width());
   }
   PlayStale_ = false;
-  NeedsShow_ = true;
 }
 
 void SdlPlatform::ForgetFrame(PlayFrame& frame) {
@@ -242,20 +226,9 @@ void SdlPlatform::ForgetFrame(PlayFrame& frame) {
 }
 
 void SdlPlatform::RefreshWindow() {
-  if (!Renderer_ || !Texture_) return;
   const std::vector<uint32_t>& pixels = Client_.Pixels();
-  for (const ClientArea::Rect& r : Client_.Update()) {
-    const SDL_Rect rect{r.X, r.Y, r.W, r.H};
-    SDL_UpdateTexture(Texture_, &rect, &pixels[static_cast<size_t>(r.Y) * Client_.Width() + r.X],
-                      Client_.Width() * 4);
-    NeedsShow_ = true;
-  }
-  if (!NeedsShow_) return;
-  SDL_SetRenderDrawColor(Renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer_);
-  SDL_RenderCopy(Renderer_, Texture_, nullptr, nullptr);
-  SDL_RenderPresent(Renderer_);
-  NeedsShow_ = false;
+  for (const ClientArea::Rect& r : Client_.Update()) Screen_.Put(r, pixels.data(), Client_.Width());
+  Screen_.Show();
 }
 
 void SdlPlatform::ShowMainWindow() {
@@ -263,7 +236,7 @@ void SdlPlatform::ShowMainWindow() {
   SDL_ShowWindow(Window_);
   SDL_RaiseWindow(Window_);
   Shown_ = true;
-  NeedsShow_ = true;
+  Screen_.Invalidate();
 }
 
 void SdlPlatform::HandleEvent(const SDL_Event& event) {
@@ -284,8 +257,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       break;
     }
     case SDL_MOUSEBUTTONDOWN: {
-      // Mouse positions arrive in client-area coordinates (the renderer's logical size).
-      const int x = event.button.x - Client_.PlayLeft(), y = event.button.y - Client_.PlayTop();
+      int x = event.button.x, y = event.button.y;
+      Screen_.ToClient(x, y);
+      x -= Client_.PlayLeft();
+      y -= Client_.PlayTop();
       if (Form_ && x >= 0 && y >= 0 && x < Client_.PlayWidth() && y < Client_.PlayHeight())
         Form_->OnMouseDown(x, y);
       break;
@@ -295,7 +270,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) CloseMainWindow();
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && FocusPause_ && Form_) Form_->OnFocusLost();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-          NeedsShow_ = true;
+          Screen_.Invalidate();
       }
       break;
     case SDL_AUDIODEVICEADDED:

@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 #include "platform/common/ClientArea.h"
 #include "platform/native/TtfText.h"
+#include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlWaveOut.h"
 
 namespace plat {
@@ -42,7 +43,7 @@ class SdlPlatform : public Platform {
   void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
                        const std::string& caption) override;
   void SetPicture(int x, int y, const Picture& picture) override;
-  // Converts a changed frame straight into the window's texture; an unchanged one costs nothing.
+  // Converts a changed frame straight into the window's picture; an unchanged one costs nothing.
   void Present(PlayFrame& frame) override;
   void ForgetFrame(PlayFrame& frame) override;
   void ShowWaitWindow(const std::string& caption, int width, int height) override;
@@ -68,8 +69,8 @@ class SdlPlatform : public Platform {
   void ApplyScale();
   void ToggleFullscreen();
   void SaveScreenshot();
-  // Copies what changed outside the play field into the texture and shows the texture when
-  // anything in it changed or the window needs it drawn again.
+  // Copies what changed outside the play field into the window's picture and shows the picture
+  // when anything in it changed or the window needs it drawn again.
   void RefreshWindow();
   void DrawWaitWindow();
   void OpenJoystick();
@@ -83,8 +84,7 @@ class SdlPlatform : public Platform {
   bool NoteShown_ = false;
   FormEvents* Form_ = nullptr;
   SDL_Window* Window_ = nullptr;
-  SDL_Renderer* Renderer_ = nullptr;
-  SDL_Texture* Texture_ = nullptr;
+  SdlScreen Screen_;
   SDL_Window* WaitWindow_ = nullptr;
   SDL_Renderer* WaitRenderer_ = nullptr;
   int WaitMin_ = 0, WaitMax_ = 100, WaitPosition_ = 0;
@@ -97,8 +97,7 @@ class SdlPlatform : public Platform {
   bool Fullscreen_ = false;
   bool FocusPause_ = true;
   PlayFrame* Frame_ = nullptr;  // the last frame presented
-  bool PlayStale_ = true;       // the texture does not hold that frame's picture
-  bool NeedsShow_ = true;       // the window does not show the texture as it is
+  bool PlayStale_ = true;       // the window's picture does not hold that frame
   bool Closed_ = false;
   bool Shown_ = false;
   bool Scripted_ = false;
