@@ -14,7 +14,7 @@ namespace plat {
 // ---- Reading -------------------------------------------------------------------------------
 
 // What a file is read as. Each kind has a most it is read at (FileSizeLimit).
-enum class FileKind { Sheet, Song, ToneTable, Wav, Settings, Script, BestScore };
+enum class FileKind { Sheet, Song, ToneTable, Wav, Settings, Script, BestScore, Glyphs };
 
 // The most bytes a file of `kind` is read at. A larger file is refused, except a tone table, of
 // which only this many bytes (the waves and envelopes) are read and the rest is ignored.

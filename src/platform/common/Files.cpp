@@ -39,6 +39,7 @@ size_t FileSizeLimit(FileKind kind) {
     case FileKind::Settings: return size_t{64} << 10;
     case FileKind::Script: return size_t{32} << 20;  // hours of recorded play
     case FileKind::BestScore: return 64;              // one number
+    case FileKind::Glyphs: return size_t{4} << 20;   // the label glyphs have some 50 kilobytes
   }
   return 0;
 }

@@ -1,0 +1,21 @@
+# Copies the data files a desktop build lists in web-data.txt (LIST) into the folder the page's
+# data package is made from (TO), and removes whatever else is there. Files that did not change
+# are left alone.
+cmake_minimum_required(VERSION 3.25)
+file(STRINGS ${LIST} files)
+file(MAKE_DIRECTORY ${TO})
+set(names)
+foreach(file IN LISTS files)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "${file} is missing: the desktop build did not make it")
+  endif()
+  get_filename_component(name ${file} NAME)
+  list(APPEND names ${name})
+  file(COPY_FILE ${file} ${TO}/${name} ONLY_IF_DIFFERENT)
+endforeach()
+file(GLOB staged RELATIVE ${TO} ${TO}/*)
+foreach(name IN LISTS staged)
+  if(NOT name IN_LIST names)
+    file(REMOVE ${TO}/${name})
+  endif()
+endforeach()

@@ -1,0 +1,336 @@
+#include "platform/web/WebPlatform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/common/Gamepad.h"
+#include "platform/web/Page.h"
+
+namespace plat {
+
+namespace {
+
+WebPlatform* Current = nullptr;  // the backend the page's events go to
+
+// A standard-mapping gamepad's buttons that are the joystick's buttons 1, 2, ... (A is 1, B is
+// 2), as SDL's game controller numbers them; then its Start button and d-pad.
+constexpr int kPadButtons[GamepadState::ButtonCount] = {0, 1, 2, 3, 4, 5, 8, 10, 11};
+constexpr int kPadStart = 9, kPadUp = 12, kPadDown = 13, kPadLeft = 14, kPadRight = 15;
+
+int16_t Axis(double value) {
+  return static_cast<int16_t>(std::clamp<long>(std::lround(value * 32767.0), -32768, 32767));
+}
+
+std::string WithoutCarriageReturns(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out += c;
+  return out;
+}
+
+}  // namespace
+
+bool WebPlatform::Init(std::string& error) {
+  Current = this;
+  FrameClock_ = rilo_page_frame_clock() != 0;
+  Wave_.SetFrameClock(FrameClock_);
+  if (char* why = rilo_page_data_error()) {
+    error = why;
+    std::free(why);
+    return false;
+  }
+  const std::string name = DataFile("Labels.glyphs");
+  std::vector<uint8_t> bytes;
+  if (ReadFile(name, FileKind::Glyphs, bytes, error) != ReadResult::Ok) return false;
+  GlyphAtlas atlas;
+  std::string why;
+  if (!DecodeGlyphAtlas(bytes, atlas, why)) {
+    error = "Cannot read \"" + name + "\": " + why;
+    return false;
+  }
+  Glyphs_.SetAtlas(std::move(atlas));
+  return true;
+}
+
+void WebPlatform::SetAppTitle(const std::string& title) {
+  AppTitle_ = title;
+  rilo_page_title(title.c_str());
+}
+
+void WebPlatform::RunMessageLoop(FormEvents& form) {
+  Form_ = &form;
+  // Every animation frame; the browser's loop takes over, and this call does not come back.
+  emscripten_set_main_loop_arg(&WebPlatform::Frame, this, 0, 1);
+}
+
+void WebPlatform::Frame(void* self) { static_cast<WebPlatform*>(self)->RunFrame(); }
+
+void WebPlatform::RunFrame() {
+  if (Closed_ || !Form_) return;
+  PollGamepad();
+  ProcessMessages();
+  if (!Closed_) {
+    if (!FrameClock_) {
+      Form_->OnIdle();
+    } else if (!Started_) {
+      Started_ = true;  // the first call only starts the step clock, as in the headless runner
+      Form_->OnIdle();
+    } else if (Budget_ > 0) {
+      --Budget_;
+      AdvanceClock(17);
+      Form_->OnIdle();
+    }
+  }
+  if (Closed_) {
+    emscripten_cancel_main_loop();
+    rilo_page_ended(0);
+    return;
+  }
+  if (Dirty_) DrawClientArea();
+}
+
+void WebPlatform::Queue(EventKind kind, int a, int b) { Pending_.push_back({kind, a, b}); }
+
+void WebPlatform::ProcessMessages() {
+  while (!Pending_.empty() && Form_ && !Closed_) {
+    const Event event = Pending_.front();
+    Pending_.pop_front();
+    switch (event.Kind) {
+      case EventKind::KeyDown:
+        if (event.A == vk::F12 && !event.B) SaveScreenshot();
+        Form_->OnKeyDown(event.A);
+        break;
+      case EventKind::KeyUp:
+        Form_->OnKeyUp(event.A);
+        break;
+      case EventKind::Mouse: {
+        const int x = event.A - Client_.PlayLeft(), y = event.B - Client_.PlayTop();
+        if (x >= 0 && y >= 0 && x < Client_.PlayWidth() && y < Client_.PlayHeight()) Form_->OnMouseDown(x, y);
+        break;
+      }
+      case EventKind::FocusLost:
+        if (FocusPause_) Form_->OnFocusLost();
+        break;
+    }
+  }
+}
+
+void WebPlatform::ExitProcess(int code) {
+  std::fflush(nullptr);
+  rilo_page_ended(code);
+  emscripten_force_exit(code);
+}
+
+void WebPlatform::MessageBox(const std::string& caption, const std::string& text) {
+  const std::string shown = WithoutCarriageReturns(text);
+  std::fprintf(stderr, "%s\n", shown.c_str());
+  rilo_page_message((caption.empty() ? AppTitle_ : caption).c_str(), shown.c_str());
+}
+
+void WebPlatform::ShowNote(const std::string& text) { rilo_page_note(text.c_str()); }
+
+void WebPlatform::CreateMainWindow(const std::string& caption, FormEvents& form) {
+  Form_ = &form;
+  rilo_page_title(caption.c_str());
+  SetClientSize(512, 466);
+}
+
+void WebPlatform::SetClientSize(int width, int height) {
+  Client_.SetSize(width, height);
+  rilo_page_canvas_size(width, height);
+  Dirty_ = true;
+}
+
+void WebPlatform::SetPlayField(int left, int top, int width, int height) {
+  Client_.SetPlayField(left, top, width, height);
+  Dirty_ = true;
+}
+
+void WebPlatform::CloseMainWindow() {
+  if (Closed_) return;
+  Closed_ = true;
+  if (Form_) Form_->OnClose();
+}
+
+int WebPlatform::AddLabel(const LabelStyle& style, const std::string& caption) {
+  Dirty_ = true;
+  return Client_.AddLabel(style, caption);
+}
+
+void WebPlatform::SetLabelCaption(int label, const std::string& caption) {
+  Client_.SetLabelCaption(label, caption);
+  Dirty_ = true;
+}
+
+void WebPlatform::SetLabelColor(int label, Rgb color) {
+  Client_.SetLabelColor(label, color);
+  Dirty_ = true;
+}
+
+void WebPlatform::SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
+                                  const std::string& caption) {
+  Client_.SetPanelCaption(x, y, width, height, style, caption);
+  Dirty_ = true;
+}
+
+void WebPlatform::SetPicture(int x, int y, const Picture& picture) {
+  Client_.SetPicture(x, y, picture);
+  Dirty_ = true;
+}
+
+void WebPlatform::Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]) {
+  Client_.Present(surface, pitch, srcX, srcY, colors);
+  Dirty_ = true;
+}
+
+void WebPlatform::DrawClientArea() {
+  const std::vector<uint32_t>& pixels = Client_.Compose();
+  Rgba_.resize(pixels.size() * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    Rgba_[4 * i] = static_cast<uint8_t>(pixels[i] >> 16);
+    Rgba_[4 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+    Rgba_[4 * i + 2] = static_cast<uint8_t>(pixels[i]);
+    Rgba_[4 * i + 3] = 255;
+  }
+  rilo_page_present(Rgba_.data(), Client_.Width(), Client_.Height());
+  Dirty_ = false;
+}
+
+void WebPlatform::SaveScreenshot() {
+  std::vector<uint8_t> png;
+  std::string error;
+  if (!EncodePng(Client_.ComposePicture(), png, error)) {
+    std::fprintf(stderr, "rilo: %s\n", error.c_str());
+    ShowNote(error);
+    return;
+  }
+  char name[32];
+  std::snprintf(name, sizeof name, "rilo-%04d.png", ++Shots_);
+  rilo_page_download(name, "image/png", png.data(), static_cast<int>(png.size()));
+  ShowNote(std::string("screenshot ") + name);
+}
+
+void WebPlatform::ShowWaitWindow(const std::string& caption, int, int) { rilo_page_wait_show(caption.c_str()); }
+
+void WebPlatform::SetWaitProgress(int min, int max, int position) { rilo_page_wait_progress(min, max, position); }
+
+void WebPlatform::CloseWaitWindow() { rilo_page_wait_close(); }
+
+uint32_t WebPlatform::RealTime() {
+  // Milliseconds since the page was opened, wrapping at 32 bits like the desktop's clock.
+  return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
+}
+
+uint32_t WebPlatform::TimeGetTime() {
+  return FrameClock_ || Scripted_ ? ScriptedClock_ : RealTime() + ClockOffset_;
+}
+
+void WebPlatform::SetScripted(bool on) {
+  if (FrameClock_) return;  // the frame clock is virtual already
+  if (on && !Scripted_) ScriptedClock_ = TimeGetTime();
+  if (!on && Scripted_) ClockOffset_ = ScriptedClock_ - RealTime();  // wraps like the clock
+  Scripted_ = on;
+}
+
+void WebPlatform::AdvanceClock(uint32_t ms) {
+  if (!FrameClock_ && !Scripted_) return;
+  ScriptedClock_ += ms;
+  Wave_.Advance(ms);
+}
+
+void WebPlatform::SetWindowScale(int scale) { rilo_page_scale(scale); }
+
+void WebPlatform::PollGamepad() {
+  Pad_.reset();
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;  // no Gamepad API
+  EmscriptenGamepadEvent pad;
+  bool found = false;
+  for (int i = 0; i < emscripten_get_num_gamepads() && !found; ++i)
+    found = emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected;
+  bool startDown = false;
+  if (found && std::string(pad.mapping) == "standard") {
+    const auto button = [&pad](int i) { return i < pad.numButtons && pad.digitalButton[i]; };
+    GamepadState state;
+    state.LeftX = pad.numAxes > 0 ? Axis(pad.axis[0]) : 0;
+    state.LeftY = pad.numAxes > 1 ? Axis(pad.axis[1]) : 0;
+    state.DpadLeft = button(kPadLeft);
+    state.DpadRight = button(kPadRight);
+    state.DpadUp = button(kPadUp);
+    state.DpadDown = button(kPadDown);
+    for (int i = 0; i < GamepadState::ButtonCount; ++i) state.Buttons[i] = button(kPadButtons[i]);
+    Pad_ = GamepadReading(state);
+    startDown = button(kPadStart);
+  } else if (found) {  // a joystick the browser does not map: its axes and buttons as they come
+    JoyInfo info;
+    info.X = pad.numAxes > 0 ? AxisReading(Axis(pad.axis[0])) : AxisReading(0);
+    info.Y = pad.numAxes > 1 ? AxisReading(Axis(pad.axis[1])) : AxisReading(0);
+    info.Z = pad.numAxes > 2 ? AxisReading(Axis(pad.axis[2])) : 0;
+    for (int i = 0; i < std::min(pad.numButtons, 32); ++i)
+      if (pad.digitalButton[i]) info.Buttons |= 1u << i;
+    Pad_ = info;
+  }
+  // Start comes as a key of its own (it pauses whichever key the keyboard pauses with).
+  if (startDown != PadStartDown_) Queue(startDown ? EventKind::KeyDown : EventKind::KeyUp, vk::PadStart);
+  PadStartDown_ = startDown;
+}
+
+bool WebPlatform::ReadJoystick(JoyInfo& info) {
+  const std::optional<JoyInfo>& reading = Scripted_ ? ScriptedJoystick_ : Pad_;
+  if (reading) info = *reading;
+  return reading.has_value();
+}
+
+}  // namespace plat
+
+// ---- Called by the page -------------------------------------------------------------------
+
+extern "C" {
+
+// A key went down (with whether it is an auto-repeat) or up, by virtual key code.
+EMSCRIPTEN_KEEPALIVE void rilo_web_key(int down, int code, int repeat) {
+  if (plat::Current)
+    plat::Current->Queue(down ? plat::WebPlatform::EventKind::KeyDown : plat::WebPlatform::EventKind::KeyUp,
+                      code, repeat);
+}
+
+// A mouse button went down at (x, y) of the client area.
+EMSCRIPTEN_KEEPALIVE void rilo_web_mouse(int x, int y) {
+  if (plat::Current) plat::Current->Queue(plat::WebPlatform::EventKind::Mouse, x, y);
+}
+
+// The page lost the input focus (another window, another tab).
+EMSCRIPTEN_KEEPALIVE void rilo_web_focus_lost() {
+  if (plat::Current) plat::Current->Queue(plat::WebPlatform::EventKind::FocusLost);
+}
+
+// Frame clock: lets `steps` more frames each run a step.
+EMSCRIPTEN_KEEPALIVE void rilo_web_allow_steps(int steps) {
+  if (plat::Current && steps > 0) plat::Current->AllowSteps(steps);
+}
+
+namespace {
+std::vector<float> pulled;  // the samples of the last pull
+int played = 0;             // how many of them the device played
+}  // namespace
+
+// The audio node wants `frames` samples: answers where they are (valid until the next call).
+EMSCRIPTEN_KEEPALIVE float* rilo_web_audio_pull(int frames) {
+  pulled.assign(static_cast<size_t>(std::max(frames, 0)), 0.0f);
+  played = plat::Current ? plat::Current->WaveDevice().Pull(pulled.data(), frames) : 0;
+  return pulled.data();
+}
+
+// How many of the last pull's samples the device played; the rest is silence it had none for.
+EMSCRIPTEN_KEEPALIVE int rilo_web_audio_played() { return played; }
+
+// The volume setting changed on the page's panel.
+EMSCRIPTEN_KEEPALIVE void rilo_web_volume(int percent) {
+  if (plat::Current) plat::Current->WaveDevice().SetVolume(percent);
+}
+
+}  // extern "C"

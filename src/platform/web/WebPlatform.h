@@ -1,0 +1,113 @@
+// The web backend: the game in a web page, with Emscripten and without SDL. The client area is
+// composed as on the desktop (captions from the glyph atlas Labels.glyphs, which the build
+// measured from the desktop's fonts) and drawn into the page's canvas; keys, clicks and the
+// window's focus come from the page (page.js) as the same virtual keys and events; the Gamepad
+// API is read like SDL's game controller; sound goes to Web Audio (WebWaveOut); the message box,
+// the wait window and notes are elements of the page. The browser owns the loop: the idle
+// handler runs once per animation frame, and the game's own 17 ms clock decides the steps.
+//
+// With the page's frame clock (?clock=frames) the clock stands still and moves 17 ms per
+// animation frame for as many frames as the page allows (Advance): each frame then runs exactly
+// one step, as the headless runner does, so the page shows what rilo-sim shows at that step.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "platform/common/ClientArea.h"
+#include "platform/common/GlyphAtlas.h"
+#include "platform/web/WebWaveOut.h"
+
+namespace plat {
+
+class WebPlatform : public Platform {
+ public:
+  // Reads the glyph atlas; false with a message when the page has no data or the atlas is
+  // missing or broken.
+  bool Init(std::string& error);
+
+  void SetAppTitle(const std::string& title) override;
+  // Hands the loop to the browser: returns to it and never to the caller.
+  void RunMessageLoop(FormEvents& form) override;
+  void ProcessMessages() override;
+  [[noreturn]] void ExitProcess(int code) override;
+  void MessageBox(const std::string& caption, const std::string& text) override;
+  void ShowNote(const std::string& text) override;
+  void CreateMainWindow(const std::string& caption, FormEvents& form) override;
+  void SetClientSize(int width, int height) override;
+  void SetPlayField(int left, int top, int width, int height) override;
+  void CloseMainWindow() override;
+  int AddLabel(const LabelStyle& style, const std::string& caption) override;
+  void SetLabelCaption(int label, const std::string& caption) override;
+  std::string LabelCaption(int label) const override { return Client_.LabelCaption(label); }
+  void SetLabelColor(int label, Rgb color) override;
+  Rgb LabelColor(int label) const override { return Client_.LabelColor(label); }
+  void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
+                       const std::string& caption) override;
+  void SetPicture(int x, int y, const Picture& picture) override;
+  void Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]) override;
+  void ShowWaitWindow(const std::string& caption, int width, int height) override;
+  void SetWaitProgress(int min, int max, int position) override;
+  void CloseWaitWindow() override;
+  uint32_t TimeGetTime() override;
+  uint32_t GetTickCount() override { return TimeGetTime(); }
+  bool ReadJoystick(JoyInfo& info) override;
+  void SetScripted(bool on) override;
+  void AdvanceClock(uint32_t ms) override;
+  void SetJoystick(std::optional<JoyInfo> reading) override { ScriptedJoystick_ = reading; }
+  uint32_t RealTime() override;
+  WaveOut& Wave() override { return Wave_; }
+  void SetWindowScale(int scale) override;
+  void SetFocusPause(bool on) override { FocusPause_ = on; }
+
+  // ---- From the page (page.js, through the exported functions of the entry point)
+  enum class EventKind { KeyDown, KeyUp, Mouse, FocusLost };
+  // Queues an event for the next delivery: keys by virtual key code (with whether it is an
+  // auto-repeat), a mouse-down at (a, b) in client-area pixels, the page losing the focus.
+  void Queue(EventKind kind, int a = 0, int b = 0);
+  // Frame clock: lets `steps` more animation frames each run one step.
+  void AllowSteps(int steps) { Budget_ += steps; }
+  bool FrameClock() const { return FrameClock_; }
+  WebWaveOut& WaveDevice() { return Wave_; }
+
+ private:
+  struct Event {
+    EventKind Kind;
+    int A, B;
+  };
+  static void Frame(void* self);
+  void RunFrame();
+  void DrawClientArea();
+  void PollGamepad();
+  void SaveScreenshot();
+
+  AtlasText Glyphs_;
+  ClientArea Client_{Glyphs_};
+  WebWaveOut Wave_;
+  FormEvents* Form_ = nullptr;
+  std::string AppTitle_;
+  std::deque<Event> Pending_;
+  std::vector<uint8_t> Rgba_;
+  bool Dirty_ = true;
+  bool Closed_ = false;
+  bool FocusPause_ = true;
+  int Shots_ = 0;  // screenshots offered for download so far
+
+  // The clock: the browser's, or a virtual one (replays, the frame clock).
+  bool FrameClock_ = false;
+  bool Started_ = false;  // frame clock: the first frame only starts the step clock
+  int Budget_ = 0;        // frame clock: frames still allowed a step
+  bool Scripted_ = false;
+  uint32_t ScriptedClock_ = 100000;  // the headless runner's start
+  uint32_t ClockOffset_ = 0;
+  std::optional<JoyInfo> ScriptedJoystick_;
+
+  // The gamepad as read at the start of the frame.
+  std::optional<JoyInfo> Pad_;
+  bool PadStartDown_ = false;
+};
+
+}  // namespace plat
