@@ -6,10 +6,10 @@
 
 extern "C" {
 
-// The canvas: its size in pixels, a whole frame of RGBA bytes, and its whole-number scale
-// (0: the largest that fits the browser's window, at most 3).
+// The canvas: its size in pixels, the rectangle (x, y, w, h) of a picture of RGBA bytes that
+// changed, and its whole-number scale (0: the largest that fits the browser's window, at most 3).
 void rilo_page_canvas_size(int width, int height);
-void rilo_page_present(const uint8_t* rgba, int width, int height);
+void rilo_page_present(const uint8_t* rgba, int width, int height, int x, int y, int w, int h);
 void rilo_page_scale(int scale);
 
 // The page's title, a message box, a note shown for a few seconds, the wait window.

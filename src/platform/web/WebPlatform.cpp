@@ -91,7 +91,7 @@ void WebPlatform::RunFrame() {
     rilo_page_ended(0);
     return;
   }
-  if (Dirty_) DrawClientArea();
+  RefreshCanvas();
 }
 
 void WebPlatform::Queue(EventKind kind, int a, int b) { Pending_.push_back({kind, a, b}); }
@@ -142,13 +142,16 @@ void WebPlatform::CreateMainWindow(const std::string& caption, FormEvents& form)
 
 void WebPlatform::SetClientSize(int width, int height) {
   Client_.SetSize(width, height);
+  Rgba_.assign(static_cast<size_t>(Client_.Width()) * Client_.Height() * 4, 0);
+  for (size_t i = 3; i < Rgba_.size(); i += 4) Rgba_[i] = 255;
+  Damage_ = {0, 0, Client_.Width(), Client_.Height()};
+  PlayStale_ = true;
   rilo_page_canvas_size(width, height);
-  Dirty_ = true;
 }
 
 void WebPlatform::SetPlayField(int left, int top, int width, int height) {
   Client_.SetPlayField(left, top, width, height);
-  Dirty_ = true;
+  PlayStale_ = true;
 }
 
 void WebPlatform::CloseMainWindow() {
@@ -158,53 +161,81 @@ void WebPlatform::CloseMainWindow() {
 }
 
 int WebPlatform::AddLabel(const LabelStyle& style, const std::string& caption) {
-  Dirty_ = true;
   return Client_.AddLabel(style, caption);
 }
 
 void WebPlatform::SetLabelCaption(int label, const std::string& caption) {
   Client_.SetLabelCaption(label, caption);
-  Dirty_ = true;
 }
 
 void WebPlatform::SetLabelColor(int label, Rgb color) {
   Client_.SetLabelColor(label, color);
-  Dirty_ = true;
 }
 
 void WebPlatform::SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
                                   const std::string& caption) {
   Client_.SetPanelCaption(x, y, width, height, style, caption);
-  Dirty_ = true;
 }
 
 void WebPlatform::SetPicture(int x, int y, const Picture& picture) {
   Client_.SetPicture(x, y, picture);
-  Dirty_ = true;
 }
 
-void WebPlatform::Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]) {
-  Client_.Present(surface, pitch, srcX, srcY, colors);
-  Dirty_ = true;
-}
-
-void WebPlatform::DrawClientArea() {
-  const std::vector<uint32_t>& pixels = Client_.Compose();
-  Rgba_.resize(pixels.size() * 4);
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    Rgba_[4 * i] = static_cast<uint8_t>(pixels[i] >> 16);
-    Rgba_[4 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
-    Rgba_[4 * i + 2] = static_cast<uint8_t>(pixels[i]);
-    Rgba_[4 * i + 3] = 255;
+void WebPlatform::Present(PlayFrame& frame) {
+  Frame_ = &frame;
+  if (!PlayStale_ && !frame.Changed()) return;
+  const SurfaceView view = frame.Pixels();
+  const ClientArea::Rect play = Client_.PlayRect();
+  if (play.Empty()) return;
+  if (play.X >= 0 && play.Y >= 0 && play.X + play.W <= Client_.Width() && play.Y + play.H <= Client_.Height()) {
+    PlayPixels_.resize(static_cast<size_t>(play.W) * play.H);
+    Client_.ConvertPlayField(view, PlayPixels_.data(), play.W);
+    Put(play, PlayPixels_.data(), play.W);
+  } else {  // a play field reaching past the client area: the canvas shows what lies inside
+    Client_.ComposePicture(&view);
+    Put({0, 0, Client_.Width(), Client_.Height()}, Client_.Pixels().data(), Client_.Width());
   }
-  rilo_page_present(Rgba_.data(), Client_.Width(), Client_.Height());
-  Dirty_ = false;
+  PlayStale_ = false;
+}
+
+void WebPlatform::ForgetFrame(PlayFrame& frame) {
+  if (Frame_ == &frame) Frame_ = nullptr;
+}
+
+void WebPlatform::Put(const ClientArea::Rect& r, const uint32_t* pixels, int pitch) {
+  for (int y = 0; y < r.H; ++y) {
+    const uint32_t* from = pixels + static_cast<ptrdiff_t>(y) * pitch;
+    uint8_t* to = &Rgba_[(static_cast<size_t>(r.Y + y) * Client_.Width() + r.X) * 4];
+    for (int x = 0; x < r.W; ++x) {
+      to[4 * x] = static_cast<uint8_t>(from[x] >> 16);
+      to[4 * x + 1] = static_cast<uint8_t>(from[x] >> 8);
+      to[4 * x + 2] = static_cast<uint8_t>(from[x]);
+    }
+  }
+  // The bounding box of what changed.
+  if (Damage_.Empty()) {
+    Damage_ = r;
+  } else {
+    const int x0 = std::min(Damage_.X, r.X), y0 = std::min(Damage_.Y, r.Y);
+    Damage_ = {x0, y0, std::max(Damage_.X + Damage_.W, r.X + r.W) - x0, std::max(Damage_.Y + Damage_.H, r.Y + r.H) - y0};
+  }
+}
+
+void WebPlatform::RefreshCanvas() {
+  const std::vector<uint32_t>& pixels = Client_.Pixels();
+  for (const ClientArea::Rect& r : Client_.Update())
+    Put(r, pixels.data() + static_cast<ptrdiff_t>(r.Y) * Client_.Width() + r.X, Client_.Width());
+  if (Damage_.Empty()) return;
+  rilo_page_present(Rgba_.data(), Client_.Width(), Client_.Height(), Damage_.X, Damage_.Y, Damage_.W, Damage_.H);
+  Damage_ = {};
 }
 
 void WebPlatform::SaveScreenshot() {
   std::vector<uint8_t> png;
   std::string error;
-  if (!EncodePng(Client_.ComposePicture(), png, error)) {
+  SurfaceView view;
+  if (Frame_) view = Frame_->Pixels();
+  if (!EncodePng(Client_.ComposePicture(Frame_ ? &view : nullptr), png, error)) {
     std::fprintf(stderr, "rilo: %s\n", error.c_str());
     ShowNote(error);
     return;

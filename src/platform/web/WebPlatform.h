@@ -48,7 +48,8 @@ class WebPlatform : public Platform {
   void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
                        const std::string& caption) override;
   void SetPicture(int x, int y, const Picture& picture) override;
-  void Present(const uint8_t* surface, int pitch, int srcX, int srcY, const Rgb colors[256]) override;
+  void Present(PlayFrame& frame) override;
+  void ForgetFrame(PlayFrame& frame) override;
   void ShowWaitWindow(const std::string& caption, int width, int height) override;
   void SetWaitProgress(int min, int max, int position) override;
   void CloseWaitWindow() override;
@@ -80,7 +81,10 @@ class WebPlatform : public Platform {
   };
   static void Frame(void* self);
   void RunFrame();
-  void DrawClientArea();
+  // Copies a rectangle of 0x00RRGGBB pixels (rows `pitch` apart) into the canvas's picture.
+  void Put(const ClientArea::Rect& r, const uint32_t* pixels, int pitch);
+  // Hands what changed since the last frame to the canvas.
+  void RefreshCanvas();
   void PollGamepad();
   void SaveScreenshot();
 
@@ -90,8 +94,11 @@ class WebPlatform : public Platform {
   FormEvents* Form_ = nullptr;
   std::string AppTitle_;
   std::deque<Event> Pending_;
-  std::vector<uint8_t> Rgba_;
-  bool Dirty_ = true;
+  PlayFrame* Frame_ = nullptr;       // the last frame presented
+  bool PlayStale_ = true;            // the play field shows no frame yet (or moved)
+  std::vector<uint8_t> Rgba_;        // the canvas's picture, RGBA
+  std::vector<uint32_t> PlayPixels_; // a frame of the play field, converted
+  ClientArea::Rect Damage_;          // what changed in Rgba_ since the canvas was given it
   bool Closed_ = false;
   bool FocusPause_ = true;
   int Shots_ = 0;  // screenshots offered for download so far

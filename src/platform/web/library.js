@@ -11,8 +11,8 @@ mergeInto(LibraryManager.library, {
   },
 
   rilo_page_canvas_size: function(width, height) { Module.page.canvasSize(width, height); },
-  rilo_page_present: function(rgba, width, height) {
-    Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  rilo_page_present: function(rgba, width, height, x, y, w, h) {
+    Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h);
   },
   rilo_page_scale: function(scale) { Module.page.setScale(scale); },
   rilo_page_title: function(title) { Module.page.setTitle(UTF8ToString(title)); },

@@ -330,8 +330,9 @@
       canvas.height = height;
       layout();
     },
-    present(rgba, width, height) {
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
+    present(rgba, width, height, x, y, w, h) {
+      const picture = new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height);
+      context.putImageData(picture, 0, 0, x, y, w, h);
       ++frames;
     },
     setScale(s) {
