@@ -50,15 +50,17 @@ check() {  # WHAT: one game, its window checked
   differ=$(same window.png scaled.png)
   [ "$differ" = 0 ] || fail "$what: the window differs from the screenshot scaled by $scale in $differ pixels"
 
-  # A click on view pixel (200, 100): the cell under it turns into a tile.
+  # A click on view pixel (200, 100), client pixel (200, 141): the cell under it turns into a
+  # tile, so what changed and the pixel clicked fit in one cell of 32 x 32 (the tile may share
+  # some rows with what was there).
   xdotool mousemove --window "$window" $((scale * 200 + scale / 2)) $((scale * (41 + 100) + scale / 2)) click 1
   sleep 0.5
   shot clicked
   box=$(compare title.png clicked.png -compose src -highlight-color white -lowlight-color black diff.png 2>/dev/null;
         convert diff.png -format '%@' info:)
   read -r bw bh bx by < <(echo "$box" | awk -F'[x+]' '{print $1, $2, $3, $4}')
-  [ "$bw" -le 32 ] && [ "$bh" -le 32 ] && [ "$bx" -le 200 ] && [ $((bx + bw)) -gt 200 ] &&
-    [ "$by" -le 141 ] && [ $((by + bh)) -gt 141 ] ||
+  span() { local lo=$(($1 < $3 ? $1 : $3)) hi=$(($1 + $2 > $3 + 1 ? $1 + $2 : $3 + 1)); echo $((hi - lo)); }
+  [ "$bw" -gt 0 ] && [ "$(span "$bx" "$bw" 200)" -le 32 ] && [ "$(span "$by" "$bh" 141)" -le 32 ] ||
     fail "$what: the click changed $box, not the cell under client pixel (200, 141)"
 
   xdotool key F11
