@@ -51,14 +51,15 @@ bool RegisterDrawing(const char* file, int w, int h, DrawFn fn);
 #define SHEETC_CAT2(a, b) a##b
 #define SHEETC_CAT(a, b) SHEETC_CAT2(a, b)
 // Starts the drawing code of one pattern of size W × H: the body draws on `c` (a transparent
-// canvas of that size) and may read other patterns through `lib`.
-#define SHEETC_PATTERN(W, H)                                                          \
-  static void SHEETC_CAT(sheetc_draw_, __LINE__)(::sheetc::Canvas & c,                \
-                                                 ::sheetc::Library & lib);            \
-  [[maybe_unused]] static const bool SHEETC_CAT(sheetc_reg_, __LINE__) =             \
-      ::sheetc::RegisterDrawing(__FILE__, W, H, &SHEETC_CAT(sheetc_draw_, __LINE__)); \
-  static void SHEETC_CAT(sheetc_draw_, __LINE__)([[maybe_unused]] ::sheetc::Canvas & c, \
-                                                 [[maybe_unused]] ::sheetc::Library & lib)
+// canvas of that size) and may read other patterns through `lib`. Its names are numbered by
+// __COUNTER__, so that the drawings of a sheet can be compiled as one translation unit.
+#define SHEETC_PATTERN(W, H) SHEETC_PATTERN_NUMBERED(W, H, __COUNTER__)
+#define SHEETC_PATTERN_NUMBERED(W, H, N)                                                   \
+  static void SHEETC_CAT(sheetc_draw_, N)(::sheetc::Canvas & c, ::sheetc::Library & lib); \
+  [[maybe_unused]] static const bool SHEETC_CAT(sheetc_reg_, N) =                          \
+      ::sheetc::RegisterDrawing(__FILE__, W, H, &SHEETC_CAT(sheetc_draw_, N));              \
+  static void SHEETC_CAT(sheetc_draw_, N)([[maybe_unused]] ::sheetc::Canvas & c,             \
+                                          [[maybe_unused]] ::sheetc::Library & lib)
 
 // ---- Building patterns -----------------------------------------------------------------------
 
