@@ -327,6 +327,12 @@ TEST_F(BitmapDecoder, RefusedHeaders) {
   }
   EXPECT_EQ(Compare({}), "");
   EXPECT_EQ(Compare(Bytes({'B'})), "");
+  // Cut inside the header, where the sizes read partly as zero: still 65535 x 14335 claimed.
+  const std::vector<uint8_t> cut = Bytes({'B', 'M', 0x52, 0, 0, 0, 0, 0, 0, 0, 0x4A, 0, 0, 0, 12, 0, 0, 0,
+                                          0xFF, 0xFF, 0xFF, 0x37, 0, 3, 12});
+  std::string error;
+  EXPECT_FALSE(plat::CheckPictureSize("cut.bmp", cut, error));
+  EXPECT_EQ(Compare(cut), "");
   EXPECT_EQ(Compare(Bytes({'P', 'K', 3, 4})), "");
 }
 

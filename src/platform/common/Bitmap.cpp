@@ -170,8 +170,11 @@ bool ReadRle(Stream& in, std::vector<uint8_t>& bits, int64_t pitch, int64_t heig
 
 }  // namespace
 
-bool CheckPictureSize(const std::string& name, const std::vector<uint8_t>& h, std::string& error) {
-  if (h.size() < 26 || h[0] != 'B' || h[1] != 'M') return true;  // the decoder refuses it
+bool CheckPictureSize(const std::string& name, const std::vector<uint8_t>& file, std::string& error) {
+  if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') return true;  // the decoder refuses it
+  // The header's fields as the decoders read them: what a short file lacks reads as zero.
+  std::vector<uint8_t> h(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(file.size(), 26)));
+  h.resize(26, 0);
   auto u16 = [&h](int at) { return uint32_t{h[at]} | uint32_t{h[at + 1]} << 8; };
   auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
   int64_t width = 0, height = 0;
