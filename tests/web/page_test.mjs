@@ -69,9 +69,15 @@ async function launch() {
     pipe: true, defaultViewport: { width: 1280, height: 1000 } });
 }
 
-// A page with its console watched: every error it logs, every failed script or request.
-async function open(query = '', prepare) {
+// A page with its console watched: every error it logs, every failed script or request. The
+// page's storage starts empty unless `keep` says to keep what an earlier page left.
+async function open(query = '', prepare, keep = false) {
   const page = await browser.newPage();
+  if (!keep) {
+    const cdp = await page.createCDPSession();
+    await cdp.send('Storage.clearDataForOrigin', { origin: origin.replace(/\/$/, ''), storageTypes: 'all' });
+    await cdp.detach();
+  }
   const errors = [];
   page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -119,12 +125,16 @@ async function canvasPixels(page) {
 }
 
 // What the headless runner produces for `steps` steps of `input` (lines of its input script)
-// with the settings the page gives the game by default.
-function runSim(steps, input = [], outputs = ['--png']) {
+// with the settings the page gives the game by default, and a place to keep the best score in
+// (as the page has, in the browser's storage) holding `best` if given.
+function runSim(steps, input = [], outputs = ['--png'], best) {
   const dir = fs.mkdtempSync(path.join(scratch, 'sim-'));
   fs.writeFileSync(path.join(dir, 'rilo.ini'), 'cheat\n0\nvolume\n100\nfocuspause\n1\nEND\n');
   fs.writeFileSync(path.join(dir, 'input.txt'), input.join('\n') + '\n');
-  const args = ['--ini', path.join(dir, 'rilo.ini'), '--input', path.join(dir, 'input.txt'), '--steps', String(steps)];
+  fs.mkdirSync(path.join(dir, 'kept', 'rilo'), { recursive: true });
+  if (best !== undefined) fs.writeFileSync(path.join(dir, 'kept', 'rilo', 'best'), best);
+  const args = ['--ini', path.join(dir, 'rilo.ini'), '--input', path.join(dir, 'input.txt'), '--steps', String(steps),
+    '--data-home', path.join(dir, 'kept')];
   if (outputs.includes('--png')) args.push('--png', path.join(dir, 'shot.png'));
   if (outputs.includes('--wav')) args.push('--wav', path.join(dir, 'sound.wav'));
   execFileSync(sim, args, { stdio: ['ignore', 'ignore', 'inherit'] });
@@ -290,10 +300,29 @@ describe('the page in real time', () => {
     assert.equal(await page.evaluate(() => window.rilo.stage()), 2);
     await page.select('#set-scale', '3');
     await page.close();
-    ({ page, errors } = await open('?clock=frames'));
+    ({ page, errors } = await open('?clock=frames', undefined, true));
     await until(page, () => window.rilo.running(), 'start-up');
     assert.equal(await page.$eval('#set-scale', (s) => s.value), '3');
     assert.equal(await page.$eval('#canvas', (c) => c.style.width), '1536px');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+describe('the browser\'s storage', () => {
+  it('keeps the best score for the next visit, shown on the title as the runner shows it', async () => {
+    let { page, errors } = await open('?clock=frames');
+    await until(page, () => window.rilo.running(), 'start-up');
+    await page.evaluate(async () => {
+      Module.FS.mkdir('/kept/rilo');
+      Module.FS.writeFile('/kept/rilo/best', '12345\n');
+      await window.rilo.keep();
+    });
+    await page.close();
+    ({ page, errors } = await open('?clock=frames', undefined, true));
+    await until(page, () => window.rilo.running() && window.rilo.frames() > 0, 'the first frame');
+    await stepTo(page, 60);
+    assertSamePicture(await canvasPixels(page), runSim(60, [], ['--png'], '12345\n').picture, 'the title with the best score');
     assert.deepEqual(errors, []);
     await page.close();
   });

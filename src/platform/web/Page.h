@@ -24,6 +24,9 @@ void rilo_page_ended(int code);
 
 // Why the data package could not be loaded (a string the caller frees), or null when it was.
 char* rilo_page_data_error();
+// The folder the page keeps the game's own files in (in the browser's storage, "/kept/"), or
+// null when the browser keeps none (a string the caller frees).
+char* rilo_page_data_home();
 // Whether the page runs the game by its frame clock (?clock=frames): every animation frame one
 // 17 ms step, as far as the page lets it.
 int rilo_page_frame_clock();

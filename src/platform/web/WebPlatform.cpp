@@ -39,6 +39,10 @@ bool WebPlatform::Init(std::string& error) {
   Current = this;
   FrameClock_ = rilo_page_frame_clock() != 0;
   Wave_.SetFrameClock(FrameClock_);
+  if (char* home = rilo_page_data_home()) {
+    DataHome_ = home;
+    std::free(home);
+  }
   if (char* why = rilo_page_data_error()) {
     error = why;
     std::free(why);

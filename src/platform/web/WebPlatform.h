@@ -63,6 +63,9 @@ class WebPlatform : public Platform {
   WaveOut& Wave() override { return Wave_; }
   void SetWindowScale(int scale) override;
   void SetFocusPause(bool on) override { FocusPause_ = on; }
+  // The best score and the like are kept in the browser's storage, where it has one; settings
+  // come from the page, as rilo.ini.
+  std::string DataHome() override { return DataHome_; }
 
   // ---- From the page (page.js, through the exported functions of the entry point)
   enum class EventKind { KeyDown, KeyUp, Mouse, FocusLost };
@@ -93,6 +96,7 @@ class WebPlatform : public Platform {
   WebWaveOut Wave_;
   FormEvents* Form_ = nullptr;
   std::string AppTitle_;
+  std::string DataHome_;
   std::deque<Event> Pending_;
   PlayFrame* Frame_ = nullptr;       // the last frame presented
   bool PlayStale_ = true;            // the play field shows no frame yet (or moved)

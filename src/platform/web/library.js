@@ -29,6 +29,8 @@ mergeInto(LibraryManager.library, {
   rilo_page_data_error: function() {
     return Module.riloDataError ? riloString(Module.riloDataError) : 0;
   },
+  rilo_page_data_home__deps: ['$riloString'],
+  rilo_page_data_home: function() { return Module.riloKept ? riloString(Module.riloKept) : 0; },
   rilo_page_frame_clock: function() { return Module.riloFrameClock ? 1 : 0; },
 
   rilo_page_encode_png__deps: ['malloc'],

@@ -246,6 +246,7 @@
     if (document.hidden) {
       focusLost();
       if (audio.context && audio.context.state === 'running') audio.context.suspend().catch(() => {});
+      keep();
     } else if (started && audio.context && audio.context.state === 'suspended') {
       audio.context.resume().catch(() => {});
     }
@@ -350,6 +351,7 @@
     waitClose() { $('wait').hidden = true; },
     ended(code) {
       running = false;
+      keep();
       audio.close();
       $('wait').hidden = true;
       $('ended-text').textContent = code === 0 ? 'The game has ended.' : 'The game could not start.';
@@ -380,6 +382,8 @@
     listen: () => { audio.tap = []; },
     heard: () => (audio.tap ? audio.tap.slice() : []),
     audioState: () => (audio.context ? audio.context.state : 'none'),
+    // Writes the kept files back to the browser's storage now; resolves when done.
+    keep: () => keep(),
   };
 
   // ---- Start: the data package, then the game ----------------------------------------------
@@ -389,10 +393,44 @@
     riloDataError: null,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    preRun: [() => Module.FS.writeFile('/rilo.ini', settingsFile())],
+    preRun: [() => Module.FS.writeFile('/rilo.ini', settingsFile()), restoreKept],
     onRuntimeInitialized: () => { running = true; },
     onAbort: (what) => message(document.title, 'The game stopped: ' + what),
   };
+
+  // The game's own files (the best score) live in /kept/, kept in the browser's IndexedDB:
+  // read back before start-up, written back every few seconds and when the page goes away.
+  function restoreKept() {
+    if (!window.indexedDB) return;
+    const FS = Module.FS;
+    try {
+      FS.mkdir('/kept');
+      FS.mount(FS.filesystems.IDBFS, {}, '/kept');
+    } catch (e) {
+      console.warn('rilo: the browser keeps no files, the best score is not kept:', e);
+      return;
+    }
+    Module.addRunDependency('kept');
+    FS.syncfs(true, (error) => {
+      if (error) console.warn('rilo: the kept files cannot be read, the best score is not kept:', error);
+      else Module.riloKept = '/kept/';
+      Module.removeRunDependency('kept');
+    });
+  }
+  let keeping = null;
+  function keep() {
+    if (!Module.riloKept) return Promise.resolve();
+    if (!keeping) {
+      keeping = new Promise((resolve) => Module.FS.syncfs(false, (error) => {
+        if (error) console.warn('rilo: the best score cannot be kept:', error);
+        keeping = null;
+        resolve();
+      }));
+    }
+    return keeping;
+  }
+  setInterval(() => { if (running) keep(); }, 5000);
+  window.addEventListener('pagehide', keep);
 
   function load(src) {
     return new Promise((resolve, reject) => {
