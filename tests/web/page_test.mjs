@@ -124,23 +124,22 @@ async function canvasPixels(page) {
   return { width: base64[0], height: base64[1], rgba: Buffer.from(base64[2], 'base64') };
 }
 
-// What the headless runner produces for `steps` steps of `input` (lines of its input script)
-// with the settings the page gives the game by default, and a place to keep the best score in
-// (as the page has, in the browser's storage) holding `best` if given.
-function runSim(steps, input = [], outputs = ['--png'], best) {
+// What the headless runner produces for `steps` steps of `input` (lines of its input script):
+// its picture, and what its device played with `wav`. The settings are the page's defaults (the
+// cheat switch `cheat`), and the best score is kept in a folder of its own (as the page keeps
+// it in the browser's storage), holding `best` if given.
+function runSim(steps, input = [], { wav = false, best, cheat = 0 } = {}) {
   const dir = fs.mkdtempSync(path.join(scratch, 'sim-'));
-  fs.writeFileSync(path.join(dir, 'rilo.ini'), 'cheat\n0\nvolume\n100\nfocuspause\n1\nEND\n');
+  fs.writeFileSync(path.join(dir, 'rilo.ini'), `cheat\n${cheat}\nvolume\n100\nfocuspause\n1\nEND\n`);
   fs.writeFileSync(path.join(dir, 'input.txt'), input.join('\n') + '\n');
   fs.mkdirSync(path.join(dir, 'kept', 'rilo'), { recursive: true });
   if (best !== undefined) fs.writeFileSync(path.join(dir, 'kept', 'rilo', 'best'), best);
   const args = ['--ini', path.join(dir, 'rilo.ini'), '--input', path.join(dir, 'input.txt'), '--steps', String(steps),
-    '--data-home', path.join(dir, 'kept')];
-  if (outputs.includes('--png')) args.push('--png', path.join(dir, 'shot.png'));
-  if (outputs.includes('--wav')) args.push('--wav', path.join(dir, 'sound.wav'));
+    '--data-home', path.join(dir, 'kept'), '--png', path.join(dir, 'shot.png')];
+  if (wav) args.push('--wav', path.join(dir, 'sound.wav'));
   execFileSync(sim, args, { stdio: ['ignore', 'ignore', 'inherit'] });
-  const result = {};
-  if (outputs.includes('--png')) result.picture = decodePng(fs.readFileSync(path.join(dir, 'shot.png')));
-  if (outputs.includes('--wav')) result.samples = wavSamples(fs.readFileSync(path.join(dir, 'sound.wav')));
+  const result = { picture: decodePng(fs.readFileSync(path.join(dir, 'shot.png'))) };
+  if (wav) result.samples = wavSamples(fs.readFileSync(path.join(dir, 'sound.wav')));
   return result;
 }
 
@@ -212,7 +211,7 @@ describe('the page by its frame clock', () => {
     await until(page, (n) => window.rilo.heard().length >= n, 'three seconds of sound', 60000, count);
     const heard = await page.evaluate(() => window.rilo.heard());
     const steps = await page.evaluate(() => window.rilo.steps());
-    const { samples } = runSim(steps, ['152 down Z', '153 up Z'], ['--wav']);
+    const { samples } = runSim(steps, ['152 down Z', '153 up Z'], { wav: true });
     assert.ok(samples.length >= count, `the runner played ${samples.length} samples`);
     const got = heard.slice(0, count).map((x) => Math.round(x * 128) + 128);
     const first = got.findIndex((v, i) => v !== samples[i]);
@@ -288,8 +287,8 @@ describe('the page in real time', () => {
     await page.close();
   });
 
-  it('keeps the panel\'s settings in the browser, and cheat=1 in the address enables the cheat keys', async () => {
-    let { page, errors } = await open('?clock=frames&cheat=1');
+  it('takes cheat=1 from the address: the cheat keys and tile clicks, as the runner takes them', async () => {
+    const { page, errors } = await open('?clock=frames&cheat=1');
     await until(page, () => window.rilo.running() && window.rilo.frames() > 0, 'the first frame');
     await stepTo(page, 5);
     await page.keyboard.press('2');  // the start stage
@@ -298,12 +297,30 @@ describe('the page in real time', () => {
     await page.keyboard.up('i');
     await stepTo(page, 30);
     assert.equal(await page.evaluate(() => window.rilo.stage()), 2);
+    // A click on the play field, on the canvas as the page scales it, puts a tile there.
+    const box = await page.$eval('#canvas', (c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.width / c.width]; });
+    await page.mouse.click(box[0] + (100 + 0.5) * box[2], box[1] + (41 + 200 + 0.5) * box[2]);
+    await stepTo(page, 60);
+    const input = ['6 down 2', '6 up 2', '6 down I', '7 up I', '31 click 100 200'];
+    assertSamePicture(await canvasPixels(page), runSim(60, input, { cheat: 1 }).picture, 'stage 2 with a tile put');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  it('keeps the panel\'s scale in the browser, and fills the screen on F11', async () => {
+    let { page, errors } = await open('?clock=frames');
+    await until(page, () => window.rilo.running(), 'start-up');
+    await page.click('#settings-button');
     await page.select('#set-scale', '3');
     await page.close();
     ({ page, errors } = await open('?clock=frames', undefined, true));
     await until(page, () => window.rilo.running(), 'start-up');
     assert.equal(await page.$eval('#set-scale', (s) => s.value), '3');
     assert.equal(await page.$eval('#canvas', (c) => c.style.width), '1536px');
+    await page.keyboard.press('F11');
+    await until(page, () => document.fullscreenElement?.id === 'screen', 'fullscreen');
+    // The largest whole number that fits the screen (the test's window: 1280 x 1000).
+    await until(page, () => document.getElementById('canvas').style.width === '1024px', 'the screen\'s scale');
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -322,7 +339,7 @@ describe('the browser\'s storage', () => {
     ({ page, errors } = await open('?clock=frames', undefined, true));
     await until(page, () => window.rilo.running() && window.rilo.frames() > 0, 'the first frame');
     await stepTo(page, 60);
-    assertSamePicture(await canvasPixels(page), runSim(60, [], ['--png'], '12345\n').picture, 'the title with the best score');
+    assertSamePicture(await canvasPixels(page), runSim(60, [], { best: '12345\n' }).picture, 'the title with the best score');
     assert.deepEqual(errors, []);
     await page.close();
   });
