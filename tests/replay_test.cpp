@@ -9,6 +9,8 @@
 #include "shell/SKeys.h"
 #include "shell/SReplay.h"
 #include "shell/SRilo.h"
+#include "sound/SSound.h"
+#include "sound/SVombrel.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -19,7 +21,116 @@ std::string StateOf(const SimRunner& runner) {
   return dump.substr(dump.find("\"frames\""));
 }
 
+// The play-through's script (cheat mode, keys only: the title, four stages, the ending and its
+// staff roll, the title again).
+std::vector<TScriptEvent> PlayThroughScript() {
+  std::vector<TScriptEvent> events;
+  std::string error;
+  EXPECT_TRUE(ReadScript(RILO_SOURCE_DIR "/tests/data/playthrough.txt", events, error)) << error;
+  return events;
+}
+
+constexpr int64_t PlayThroughSteps = 13500;  // back on the title after the ending
+constexpr int64_t StateEvery = 100;
+
+// Replays `events` on the runner's own device (one sample at a time, by the clock), answering
+// the state every StateEvery steps.
+std::vector<std::string> ReplayedStates(const std::vector<TScriptEvent>& events, const std::string& folder) {
+  SimRunner runner;
+  SimOptions options;
+  options.DataDir = RILO_GAME_DIR;
+  options.IniFile = folder + "/none.ini";  // the recording brings the cheat switch
+  runner.SetEvents(events);
+  std::vector<std::string> states;
+  if (!runner.Start(options)) return states;
+  while (FormRilo->StepCount < PlayThroughSteps) {
+    runner.StepOnce();
+    if (FormRilo->StepCount % StateEvery == 0) states.push_back(StateOf(runner));
+  }
+  return states;
+}
+
+// The steps at which two runs' states differ (as indices into the states).
+std::vector<size_t> Differences(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::vector<size_t> differ;
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) differ.push_back(i);
+  return differ;
+}
+
 }  // namespace
+
+// The ending's staff roll waits for cue texts in the music, and the music moves by what the
+// device has played at each poll: a play recorded on a device whose position moves otherwise
+// than the runner's clock (in large chunks, or not at all, none having opened) replays to the
+// same states only because the recording keeps the device's answers.
+TEST(Replay, ARecordingThroughTheEndingKeepsTheDevicesPositions) {
+  struct Case {
+    const char* Device;
+    uint32_t Chunk;
+    bool Available;
+  };
+  const Case cases[] = {{"a device taking 512 samples at a time", 512, true},
+                        {"a device taking 2048 samples at a time", 2048, true},
+                        {"no device", 1, false}};
+  const std::vector<TScriptEvent> script = PlayThroughScript();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Device);
+    TempDir dir;
+    const std::string file = dir.Path() + "/play.txt";
+    std::vector<std::string> recorded;
+    {
+      TestGame game({"cheat", "1"});
+      game.Host.WaveDevice.SetChunk(c.Chunk);
+      game.Host.WaveDevice.SetAvailable(c.Available);
+      TRecorder recorder(*FormRilo, file);
+      ASSERT_TRUE(recorder.Ok());
+      size_t next = 0;
+      while (FormRilo->StepCount < PlayThroughSteps) {
+        const int64_t step = FormRilo->StepCount + 1;
+        for (; next < script.size() && script[next].Step <= step; ++next) {
+          if (script[next].What == TScriptEvent::Down) recorder.OnKeyDown(script[next].Key);
+          if (script[next].What == TScriptEvent::Up) recorder.OnKeyUp(script[next].Key);
+        }
+        game.Host.Advance(17);
+        recorder.OnIdle();
+        if (FormRilo->StepCount % StateEvery == 0) recorded.push_back(StateOf(game.Runner));
+      }
+      EXPECT_EQ(Stage, 0);  // back on the title
+    }
+    std::vector<TScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ReadScript(file, events, error)) << error;
+    size_t opened = 0, failed = 0, moved = 0, offChunk = 0;
+    for (const TScriptEvent& e : events) {
+      opened += e.What == TScriptEvent::SoundOpen;
+      failed += e.What == TScriptEvent::SoundFail && e.Count == plat::mm::MMSYSERR_NODRIVER;
+      if (e.What != TScriptEvent::SoundPlayed) continue;
+      for (const uint32_t played : e.Played) {
+        moved += played > 0;
+        offChunk += played % c.Chunk != 0;
+      }
+    }
+    EXPECT_EQ(opened, c.Available ? 1u : 0u);
+    EXPECT_EQ(failed > 0, !c.Available);
+    EXPECT_EQ(moved > 0, c.Available);
+    EXPECT_EQ(offChunk, 0u);  // the count moved a chunk at a time
+
+    const std::vector<std::string> replayed = ReplayedStates(events, dir.Path());
+    ASSERT_EQ(replayed.size(), recorded.size());
+    const std::vector<size_t> differ = Differences(replayed, recorded);
+    EXPECT_TRUE(differ.empty()) << "first difference after step " << (differ[0] + 1) * StateEvery;
+
+    // Without the device's answers the runner's device follows its clock: the staff roll goes
+    // otherwise.
+    std::erase_if(events, [](const TScriptEvent& e) {
+      return e.What == TScriptEvent::SoundOpen || e.What == TScriptEvent::SoundFail ||
+             e.What == TScriptEvent::SoundPlayed;
+    });
+    const std::vector<size_t> without = Differences(ReplayedStates(events, dir.Path()), recorded);
+    EXPECT_FALSE(without.empty());
+  }
+}
 
 TEST(Replay, ARecordedIrregularPlayWithAShakeReplaysToTheSameState) {
   TempDir dir;
@@ -128,11 +239,59 @@ TEST(Replay, ARecordingKeepsAStallBeyondTheScriptLimitAsTheLongestWait) {
   EXPECT_EQ(wait->Count, MaxWaitMs);
 }
 
+// Two hours asleep in a stage: the device's count moved by 158.76 million bytes, more than a step of
+// a script may play. The recording keeps it as less by whole laps of the ring, and the replay
+// comes to the same state with the device at the same place in the ring.
+TEST(Replay, ARecordingKeepsALongStallOfTheDeviceAsLessByWholeLaps) {
+  TempDir dir;
+  const std::string file = dir.Path() + "/play.txt";
+  std::string recorded;
+  int32_t playPos = 0;
+  int64_t steps = 0;
+  {
+    TestGame game;
+    TRecorder recorder(*FormRilo, file);
+    for (int i = 0; i < 400; ++i) {
+      if (i == 150) recorder.OnKeyDown('Z');  // starts the game
+      game.Host.Advance(i == 300 ? 2 * 3600 * 1000 + 7 : 17);
+      recorder.OnIdle();
+    }
+    ASSERT_TRUE(SoundComponent().Synth->IsOpen);
+    recorded = StateOf(game.Runner);
+    playPos = SoundComponent().Synth->PlayPos;
+    steps = FormRilo->StepCount;
+  }
+  std::vector<TScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ReadScript(file, events, error)) << error;
+  uint32_t most = 0;
+  for (const TScriptEvent& e : events)
+    for (const uint32_t played : e.Played) most = std::max(most, played);
+  EXPECT_LE(most, MaxPlayedBytes);
+  EXPECT_GT(most, MaxPlayedBytes - 3000);
+
+  SimRunner runner;
+  SimOptions options;
+  options.DataDir = RILO_GAME_DIR;
+  options.IniFile = dir.Path() + "/none.ini";
+  runner.SetEvents(events);
+  ASSERT_TRUE(runner.Start(options));
+  while (FormRilo->StepCount < steps) runner.StepOnce();
+  // The step clock stands an hour and 59 minutes earlier (the stall was kept as a minute's wait).
+  const auto withoutClock = [](std::string state) {
+    const size_t at = state.find("\"StepTime\":");
+    return state.erase(at, state.find(',', at) - at);
+  };
+  EXPECT_TRUE(withoutClock(StateOf(runner)) == withoutClock(recorded));
+  EXPECT_EQ(SoundComponent().Synth->PlayPos, playPos);
+}
+
 TEST(Replay, ScriptLinesRoundTrip) {
   const std::vector<std::string> lines = {"1 start 4294967295", "1 cheat 1",
                                           "1 keys 65 68 87 83 75 76 32 84 27 4 1", "3 down 90",
                                           "3 up 37", "4 click 5 6", "5 joy 1 65535 3", "5 joy none",
-                                          "6 idle 12", "7 wait 90"};
+                                          "6 idle 12", "7 wait 90", "8 sound open", "8 sound fail 6",
+                                          "8 sound 0 512 1322488", "9 sound 1323000"};
   std::vector<TScriptEvent> events;
   std::string error;
   ASSERT_TRUE(ParseScript(lines, events, error)) << error;
@@ -140,8 +299,21 @@ TEST(Replay, ScriptLinesRoundTrip) {
   for (const std::string& bad : std::vector<std::string>{
            "1 wait -1", "1 start 4294967296", "1 cheat 2", "1 idle -1", "1 idle", "1 keys 37 39",
            "1 keys 65 68 87 83 75 76 32 65 27 4 1", "1 keys 65 68 87 83 75 76 32 84 27 4 4",
-           "1 keys 65 68 87 83 75 76 32 84 7 4 1"})
+           "1 keys 65 68 87 83 75 76 32 84 7 4 1", "1 sound", "1 sound opened", "1 sound open 1",
+           "1 sound fail", "1 sound fail 0", "1 sound fail 4294967296", "1 sound -1", "1 sound 512 x",
+           "1 sound 1323001"})
     EXPECT_FALSE(ParseScript({bad}, events, error)) << bad;
+  // A step holds at most a minute of sound and 1000 polls, over all its lines.
+  EXPECT_FALSE(ParseScript({"2 sound 1323000", "3 sound 1000000", "3 sound 323001"}, events, error));
+  EXPECT_EQ(error, "input line 3: more than 1323000 bytes of sound played in step 3");
+  const auto polls = [](int step, int count) {
+    std::string line = std::to_string(step) + " sound";
+    for (int i = 0; i < count; ++i) line += " 0";
+    return line;
+  };
+  EXPECT_TRUE(ParseScript({polls(4, 999), polls(4, 1), polls(5, 1000)}, events, error)) << error;
+  EXPECT_FALSE(ParseScript({polls(4, 999), polls(4, 2)}, events, error));
+  EXPECT_EQ(error, "input line 2: more than 1000 sound polls in step 4");
 }
 
 TEST(Gamepad, StickAndPadFeedTheJoystickReading) {

@@ -277,6 +277,65 @@ TEST(HeadlessDevice, VolumeScalesAroundTheCentreAndAMissingDeviceFailsToOpen) {
   EXPECT_EQ(wave.Open(), plat::mm::MMSYSERR_NODRIVER);
 }
 
+// In a replay the device answers what the recorded one did: a recorded failure fails, a
+// recorded opening opens (even a device set unavailable) and then the count moves only by the
+// recorded amounts, the samples played as each poll asks; once the recording is over the clock
+// takes the count on from where it stands.
+TEST(HeadlessDevice, AReplayedDeviceAnswersWhatTheRecordedOneDid) {
+  plat::HeadlessWaveOut wave;
+  wave.SetRecording(true);
+  wave.SetAvailable(false);
+  std::vector<uint8_t> ring(3000);
+  for (int i = 0; i < 3000; ++i) ring[i] = static_cast<uint8_t>(i % 251);
+  const plat::WaveAnswers opening{{plat::mm::MMSYSERR_BADDEVICEID, plat::mm::MMSYSERR_NOERROR}, {}};
+  wave.Replay(&opening);
+  EXPECT_EQ(wave.Open(), plat::mm::MMSYSERR_BADDEVICEID);
+  EXPECT_FALSE(wave.IsOpen());
+  ASSERT_EQ(wave.Open(), plat::mm::MMSYSERR_NOERROR);
+  EXPECT_TRUE(wave.IsFollowing());
+  wave.Reset();
+  wave.Prepare(ring.data(), 3000, plat::LoopForever);
+  wave.Write();
+  uint32_t bytes = 99;
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 0u);  // no more polls recorded in this call: unchanged
+
+  const uint32_t counts[][3] = {{2500, 0, 1000}, {0, 0, 0}, {7000, 1, 0}};
+  const plat::WaveAnswers calls[] = {{{}, {2500, 0, 1000}}, {{}, {}}, {{}, {7000, 1}}};
+  uint32_t total = 0;
+  for (size_t call = 0; call < std::size(calls); ++call) {
+    wave.Replay(&calls[call]);
+    wave.Advance(17);  // the clock moves nothing
+    for (const uint32_t played : counts[call]) {
+      wave.GetPosition(bytes);
+      total += played;
+      EXPECT_EQ(bytes, total) << "call " << call;
+      ASSERT_EQ(wave.Recorded().size(), total);
+    }
+    if (call == 0) ring[3000 - 1] = 7;  // rewritten after its poll: played so a lap later
+  }
+  for (uint32_t i = 0; i < total; ++i)
+    ASSERT_EQ(wave.Recorded()[i], i > 3000 && i % 3000 == 2999 ? 7 : i % 3000 % 251) << i;
+
+  wave.Replay(nullptr);  // the recording is over
+  EXPECT_FALSE(wave.IsFollowing());
+  wave.Advance(17);
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, total + 374);
+  // A replay without a recorded opening leaves the device to its clock, as does closing.
+  wave.Close();
+  wave.SetAvailable(true);
+  const plat::WaveAnswers counted{{}, {5000}};
+  wave.Replay(&counted);
+  ASSERT_EQ(wave.Open(), plat::mm::MMSYSERR_NOERROR);
+  EXPECT_FALSE(wave.IsFollowing());
+  wave.Prepare(ring.data(), 3000, plat::LoopForever);
+  wave.Write();
+  wave.Advance(17);
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 374u);
+}
+
 TEST(HeadlessDevice, TheStreamerFollowsTheVirtualDevice) {
   plat::HeadlessPlatform host;
   plat::Install(&host);

@@ -87,6 +87,15 @@ constexpr uint32_t WaveChunk(uint32_t length) {
   return chunk;
 }
 
+// What a recorded play says the wave device answered the game in one call of the frame routine
+// (with the events delivered before it): the results of the openings tried, in order (0: it
+// opened), and at each poll of the position, in order, the bytes played since the poll before
+// (since the opening, for the first poll). Polls beyond those given found the count unchanged.
+struct WaveAnswers {
+  std::vector<uint32_t> Opens;
+  std::vector<uint32_t> Played;
+};
+
 // One wave-out device playing 8-bit unsigned mono samples at 22050 per second from a single
 // buffer in a loop. The buffer stays owned by the caller; the device reads it on its own while
 // the caller rewrites the stretch it has just played.
@@ -106,6 +115,13 @@ class WaveOut {
   virtual uint32_t Close() = 0;
   // Output volume 0 ... 100, applied by the device to what it plays; 100 changes nothing.
   virtual void SetVolume(int percent) { (void)percent; }
+  // Replays: what the recorded device answered in the call about to run, or nullptr once the
+  // recording is over. A device that models the machine answers the same: an opening recorded
+  // as failed fails with its result, one recorded as done makes the count move only as the
+  // recording says (playing the samples up to each count given) until the device closes or
+  // the recording ends, when it follows its clock again from where it stands. A real device
+  // cannot be told where to be and ignores this.
+  virtual void Replay(const WaveAnswers* answers) { (void)answers; }
 };
 
 // ---- The main window -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "shell/Globals.h"
 #include "shell/SRilo.h"
+#include "sound/SVombrel.h"
 
 int ParseKeyName(const std::string& name) {
   if (name == "LEFT") return plat::vk::Left;
@@ -56,7 +57,8 @@ class TScriptParser {
     return false;
   }
   std::vector<TScriptEvent>& Events;
-  int64_t IdleOfStep = 0;  // the idle calls of the last step so far
+  // The last step's idle calls, device polls and bytes played so far.
+  int64_t IdleOfStep = 0, PollsOfStep = 0, PlayedOfStep = 0;
 };
 
 bool TScriptParser::Line(std::string_view text, size_t number) {
@@ -112,6 +114,21 @@ bool TScriptParser::Line(std::string_view text, size_t number) {
                  : what == "wait" ? TScriptEvent::Wait
                  : what == "start" ? TScriptEvent::Start
                                    : TScriptEvent::Cheat;
+  } else if (what == "sound" && arity(1) && w[2] == "open") {
+    event.What = TScriptEvent::SoundOpen;
+  } else if (what == "sound" && w.size() > 2 && w[2] == "fail") {
+    if (!arity(2) || !ToNumber(w[3], event.Count, 1, UINT32_MAX))
+      return fail("sound fail needs a result code from 1 to " + std::to_string(UINT32_MAX));
+    event.What = TScriptEvent::SoundFail;
+  } else if (what == "sound") {
+    if (w.size() < 3) return fail("sound needs open, fail CODE or the bytes played at each poll");
+    for (size_t i = 2; i < w.size(); ++i) {
+      if (!ToNumber(w[i], a, 0, MaxPlayedBytes))
+        return fail("sound needs open, fail CODE or the bytes played at each poll, each 0 to " +
+                    std::to_string(MaxPlayedBytes));
+      event.Played.push_back(static_cast<uint32_t>(a));
+    }
+    event.What = TScriptEvent::SoundPlayed;
   } else {
     return fail("unknown event \"" + what + "\"");
   }
@@ -119,9 +136,17 @@ bool TScriptParser::Line(std::string_view text, size_t number) {
   const int64_t last = Events.empty() ? 0 : Events.back().Step;
   if (event.Step < last)
     return fail("step " + std::to_string(event.Step) + " comes after step " + std::to_string(last));
-  if (event.Step != last) IdleOfStep = 0;
+  if (event.Step != last) IdleOfStep = PollsOfStep = PlayedOfStep = 0;
+  const std::string inStep = " in step " + std::to_string(event.Step);
   if (event.What == TScriptEvent::Idle && (IdleOfStep += event.Count) > MaxIdleCalls)
-    return fail("more than " + std::to_string(MaxIdleCalls) + " idle calls in step " + std::to_string(event.Step));
+    return fail("more than " + std::to_string(MaxIdleCalls) + " idle calls" + inStep);
+  if (event.What == TScriptEvent::SoundPlayed) {
+    if ((PollsOfStep += static_cast<int64_t>(event.Played.size())) > MaxPolls)
+      return fail("more than " + std::to_string(MaxPolls) + " sound polls" + inStep);
+    for (const uint32_t played : event.Played) PlayedOfStep += played;
+    if (PlayedOfStep > MaxPlayedBytes)
+      return fail("more than " + std::to_string(MaxPlayedBytes) + " bytes of sound played" + inStep);
+  }
   Events.push_back(event);
   return true;
 }
@@ -178,6 +203,13 @@ std::string FormatEvent(const TScriptEvent& e) {
       for (const TBindingKey& key : BindingKeys) line += " " + std::to_string(e.Bindings.*key.Field);
       return line;
     }
+    case TScriptEvent::SoundOpen: return step + "sound open";
+    case TScriptEvent::SoundFail: return step + "sound fail " + std::to_string(e.Count);
+    case TScriptEvent::SoundPlayed: {
+      std::string line = step + "sound";
+      for (const uint32_t played : e.Played) line += " " + std::to_string(played);
+      return line;
+    }
   }
   return "";
 }
@@ -197,6 +229,19 @@ uint32_t TScriptPlayer::PlayStep() {
   plat::Platform& host = plat::Host();
   uint32_t wait = 17;
   const int64_t step = Form_.StepCount + 1;
+  // The device's answers serve the step's events as well as its call: handed over first.
+  if (Done()) {
+    host.Wave().Replay(nullptr);
+  } else {
+    plat::WaveAnswers answers;
+    for (size_t i = Next_; i < Events_.size() && Events_[i].Step <= step; ++i) {
+      const TScriptEvent& e = Events_[i];
+      if (e.What == TScriptEvent::SoundOpen) answers.Opens.push_back(plat::mm::MMSYSERR_NOERROR);
+      if (e.What == TScriptEvent::SoundFail) answers.Opens.push_back(static_cast<uint32_t>(e.Count));
+      if (e.What == TScriptEvent::SoundPlayed) answers.Played.insert(answers.Played.end(), e.Played.begin(), e.Played.end());
+    }
+    host.Wave().Replay(&answers);
+  }
   while (Next_ < Events_.size() && Events_[Next_].Step <= step) {
     const TScriptEvent& e = Events_[Next_++];
     switch (e.What) {
@@ -217,6 +262,9 @@ uint32_t TScriptPlayer::PlayStep() {
         Bindings = e.Bindings;
         Form_.ShowKeyLine();
         break;
+      case TScriptEvent::SoundOpen:
+      case TScriptEvent::SoundFail:
+      case TScriptEvent::SoundPlayed: break;  // handed to the device above
     }
   }
   host.AdvanceClock(wait);
@@ -235,6 +283,7 @@ TRecorder::TRecorder(TFormRilo& form, const std::string& fileName)
 
 TRecorder::TRecorder(TFormRilo& form, std::unique_ptr<plat::FileWriter> out)
     : Form_(form), Out_(std::move(out)) {
+  Form_.VB1->Synth->Listener = this;
   if (Out_->IsOpen() && !Out_->Write("# rilo recording: replay with rilo --replay FILE or rilo-sim --input FILE\n"))
     Lost();
   Write({1, TScriptEvent::Cheat, 0, 0, 0, 0, CheatMode ? 1 : 0});  // the settings file's switch
@@ -248,7 +297,37 @@ TRecorder::TRecorder(TFormRilo& form, std::unique_ptr<plat::FileWriter> out)
   }
 }
 
-TRecorder::~TRecorder() { Finish(); }
+TRecorder::~TRecorder() {
+  if (Form_.VB1 && Form_.VB1->Synth->Listener == this) Form_.VB1->Synth->Listener = nullptr;
+  Finish();
+}
+
+void TRecorder::WriteSound(int64_t step) {
+  for (const uint32_t result : Opens_) {
+    if (result == plat::mm::MMSYSERR_NOERROR)
+      Write({step, TScriptEvent::SoundOpen});
+    else
+      Write({step, TScriptEvent::SoundFail, 0, 0, 0, 0, result});
+  }
+  Opens_.clear();
+  // Polls at the end that found the count unchanged need no number.
+  while (!Polls_.empty() && Polls_.back() == 0) Polls_.pop_back();
+  if (Polls_.empty()) return;
+  TScriptEvent polls{step, TScriptEvent::SoundPlayed};
+  polls.Played.swap(Polls_);
+  if (polls.Played.size() > static_cast<size_t>(MaxPolls)) polls.Played.resize(static_cast<size_t>(MaxPolls));
+  // Beyond the minute of sound a step may hold (a machine that slept), a count moves on by as
+  // much less as keeps its place in the ring: the game sees nothing else of it, a lap or more
+  // having gone by either way.
+  const int64_t ring = Form_.VB1->Synth->BufferLength;
+  int64_t left = MaxPlayedBytes;
+  for (uint32_t& played : polls.Played) {
+    if (played > left) played = static_cast<uint32_t>(left >= ring ? (left - played % ring) / ring * ring + played % ring : left);
+    left -= played;
+  }
+  Write(polls);
+  Polls_.clear();
+}
 
 void TRecorder::Write(TScriptEvent event) {
   if (!Out_->IsOpen()) return;
@@ -325,6 +404,7 @@ void TRecorder::OnIdle() {
   if (IdleCalls_ > 0) Write({before + 1, TScriptEvent::Idle, 0, 0, 0, 0, std::min(IdleCalls_, MaxIdleCalls)});
   const uint32_t wait = Form_.LastClock - LastStepClock_;
   if (wait != 17) Write({before + 1, TScriptEvent::Wait, 0, 0, 0, 0, std::min<int64_t>(wait, MaxWaitMs)});
+  WriteSound(before + 1);
   LastStepClock_ = Form_.LastClock;
   IdleCalls_ = 0;
   Flush();

@@ -6,7 +6,20 @@
 // MS": a late call catches up several steps at once), calls that ran no step but drew random
 // numbers for the screen shake ("idle K"), the cheat switch of the settings file ("cheat V")
 // and its key bindings ("keys" and the codes of keyleft ... keyquit, padshot, padjump, in that
-// order).
+// order), and what the sound device answered, because how far the music moves (and so when the
+// ending's cues come) follows from where the device stands at each poll:
+//   "sound open"       the device opened (for the call that runs the step, or for the events
+//                      before it); from then on its count moves only by what the recording says
+//   "sound fail CODE"  an opening failed with that result code (the game then runs silent)
+//   "sound N1 N2 ..."  the step's polls of the device's position, in order, each as the bytes
+//                      played since the poll before (since the opening, for the first); polls
+//                      beyond the last number, and the polls of a step without such a line,
+//                      found the count unchanged
+// A replay hands these to the wave device (plat::WaveOut::Replay): the headless device answers
+// them, playing the samples up to each count; the window's real device cannot be told where to
+// be and plays (and opens, when it can) as it does, so a window replay through the ending may
+// meet a cue a step off. A script without "sound open" leaves the device to its clock, as
+// before; once the script's last line has been played, the device follows its clock again.
 #pragma once
 
 #include <cstdint>
@@ -17,18 +30,21 @@
 
 #include "platform/Platform.h"
 #include "shell/SKeys.h"
+#include "sound/SoundKer.h"
 
 class TFormRilo;
 
 struct TScriptEvent {
-  enum TKind { Down, Up, Click, Joy, JoyNone, Idle, Wait, Start, Cheat, Keys };
+  enum TKind { Down, Up, Click, Joy, JoyNone, Idle, Wait, Start, Cheat, Keys, SoundOpen, SoundFail, SoundPlayed };
   int64_t Step = 0;
   TKind What = Down;
   int Key = 0;           // Down, Up
   int X = 0, Y = 0;      // Click; Joy (readings)
   uint32_t Buttons = 0;  // Joy
-  int64_t Count = 0;     // Idle: calls; Wait: milliseconds; Start: the clock; Cheat: 0 or 1
+  int64_t Count = 0;     // Idle: calls; Wait: milliseconds; Start: the clock; Cheat: 0 or 1;
+                         // SoundFail: the result code
   TKeyBindings Bindings = {};  // Keys
+  std::vector<uint32_t> Played = {};  // SoundPlayed: bytes played since the poll before, per poll
 };
 
 // The most a script may ask of one step, so that no line makes a run take unbounded time: the
@@ -37,6 +53,11 @@ struct TScriptEvent {
 // as this: the frame routine drops all but five steps of it anyway).
 constexpr int64_t MaxIdleCalls = 10000;
 constexpr int64_t MaxWaitMs = 60000;
+// And of the sound device in one step ("sound" lines, summed over the step's lines): polls
+// answered, and bytes played, at most a minute of sound like the wait (a recording keeps a
+// longer stall as less, the same modulo the ring, which is all the game sees of it).
+constexpr int64_t MaxPolls = 1000;
+constexpr int64_t MaxPlayedBytes = MaxWaitMs * 22050 / 1000;
 
 // Key names: LEFT RIGHT UP DOWN RETURN, a letter or digit, or a decimal key code; -1 otherwise.
 int ParseKeyName(const std::string& name);
@@ -70,8 +91,9 @@ class TScriptPlayer {
 // Records the play of the window into a script file while passing every event to the form. The
 // file is a new one (plat::FileWriter): it appears, whole, when the recording is finished; a
 // write that fails on the way (a full disk) loses it, said once on standard error and in the
-// window's caption, and the game plays on unrecorded.
-class TRecorder : public plat::FormEvents {
+// window's caption, and the game plays on unrecorded. It hears the sound device's answers from
+// the game's streamer.
+class TRecorder : public plat::FormEvents, private TDeviceListener {
  public:
   // Records into `out`, already opened for the recording's file.
   TRecorder(TFormRilo& form, std::unique_ptr<plat::FileWriter> out);
@@ -94,10 +116,15 @@ class TRecorder : public plat::FormEvents {
   int MsUntilNextStep() const override;
 
  private:
+  void DeviceOpened(uint32_t result) override { Opens_.push_back(result); }
+  void DevicePolled(uint32_t played) override { Polls_.push_back(played); }
+  // The device's answers heard since the last call that ran steps, as the lines of step `step`.
+  void WriteSound(int64_t step);
   void Write(TScriptEvent event);
   void Flush();
   void Lost();  // a write failed: the recording is gone
   TFormRilo& Form_;
+  std::vector<uint32_t> Opens_, Polls_;
   std::unique_ptr<plat::FileWriter> Out_;
   bool Finished_ = false;
   int64_t IdleCalls_ = 0;

@@ -42,7 +42,10 @@ void TSoundGenerator::Open() {
   RingPos_ = 0;
   Format = TWaveFormat{};
   plat::WaveOut& device = plat::Host().Wave();
-  if (Failed(device.Open())) return;
+  if (Failed(device.Open())) {
+    if (Listener) Listener->DeviceOpened(LastResult);
+    return;
+  }
   Handle = &device;
   device.Reset();
   Header.Data = Buffer;
@@ -56,12 +59,14 @@ void TSoundGenerator::Open() {
     device.Unprepare();
     device.Close();
     Handle = nullptr;
+    if (Listener) Listener->DeviceOpened(LastResult);
     return;
   }
   WriteEnd = 0;
   Unavailable = false;
   device.Restart();
   IsOpen = true;
+  if (Listener) Listener->DeviceOpened(plat::mm::MMSYSERR_NOERROR);
 }
 
 void TSoundGenerator::Close() {
@@ -81,6 +86,7 @@ int32_t TSoundGenerator::PollPosition() {
   LastResult = Handle->GetPosition(bytes);
   const uint32_t played = bytes - Position;  // modulo 2^32, like the count
   Position = bytes;
+  if (Listener) Listener->DevicePolled(played);
   const uint32_t length = static_cast<uint32_t>(BufferLength);
   RingPos_ = static_cast<int32_t>((static_cast<uint32_t>(RingPos_) + played % length) % length);
   return RingPos_;

@@ -39,6 +39,18 @@ struct TWaveHeader {
   uint32_t Loops = 0;
 };
 
+// Told what the device answered the streamer, as it answers: a recording keeps it, because what
+// the game does next (how far the music moves) follows from it.
+class TDeviceListener {
+ public:
+  virtual ~TDeviceListener() = default;
+  // An opening of the device ended with `result` (0: it opened and plays).
+  virtual void DeviceOpened(uint32_t result) = 0;
+  // A poll of the position found the device `played` bytes on from the poll before (from the
+  // opening, for the first).
+  virtual void DevicePolled(uint32_t played) = 0;
+};
+
 class TSoundGenerator {
  public:
   TSoundGenerator();
@@ -65,6 +77,7 @@ class TSoundGenerator {
   uint8_t Waves[WaveCount][WaveSize];
   bool IsOpen = false;
   bool Unavailable = false;
+  TDeviceListener* Listener = nullptr;
 
   // Takes n for the next Open when 256 <= n < 30000; ignores any other value. Open uses at
   // least MinRingLength.

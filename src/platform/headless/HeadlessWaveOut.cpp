@@ -5,8 +5,14 @@
 namespace plat {
 
 uint32_t HeadlessWaveOut::Open() {
-  if (!Available_) return mm::MMSYSERR_NODRIVER;
+  // A replay's opening answers what the recorded one did; a recorded success opens even a
+  // device set unavailable, and then the recording moves the count.
+  const bool recorded = NextOpen_ < Answers_.Opens.size();
+  const uint32_t result = recorded ? Answers_.Opens[NextOpen_++] : mm::MMSYSERR_NOERROR;
+  if (result != mm::MMSYSERR_NOERROR) return result;
+  if (!recorded && !Available_) return mm::MMSYSERR_NODRIVER;
   if (Open_) return mm::MMSYSERR_ALLOCATED;
+  Following_ = recorded;
   Open_ = true;
   Playing_ = false;
   Buffer_ = nullptr;
@@ -50,6 +56,7 @@ uint32_t HeadlessWaveOut::Restart() {
 }
 
 uint32_t HeadlessWaveOut::GetPosition(uint32_t& bytesPlayed) {
+  if (Open_ && Following_) Take(NextPoll_ < Answers_.Played.size() ? Answers_.Played[NextPoll_++] : 0);
   bytesPlayed = Played_;
   return Open_ ? mm::MMSYSERR_NOERROR : mm::MMSYSERR_INVALHANDLE;
 }
@@ -65,6 +72,7 @@ uint32_t HeadlessWaveOut::Unprepare() {
 uint32_t HeadlessWaveOut::Close() {
   if (!Open_) return mm::MMSYSERR_INVALHANDLE;
   Open_ = false;
+  Following_ = false;
   Playing_ = false;
   Buffer_ = nullptr;
   Length_ = 0;
@@ -79,15 +87,30 @@ void HeadlessWaveOut::SetChunk(uint32_t samples) {
   Chunk_ = samples < 1 ? 1 : (samples > 32768 ? 32768 : samples);
 }
 
+void HeadlessWaveOut::Replay(const WaveAnswers* answers) {
+  Answers_ = answers ? *answers : WaveAnswers{};
+  NextOpen_ = NextPoll_ = 0;
+  if (!answers && Following_) {  // the recording is over: the clock takes the count on from here
+    Following_ = false;
+    Owed_ = 0;
+  }
+}
+
 void HeadlessWaveOut::Advance(uint32_t ms) {
-  if (!Open_) return;
+  if (!Open_ || Following_) return;
   Fraction_ += uint64_t{ms} * 22050;
   Owed_ += static_cast<int64_t>(Fraction_ / 1000);
   Fraction_ %= 1000;
   if (!Playing_ || Owed_ <= 0) return;
-  // The chunks due, played in runs up to the ring's end; a chunk the laps end in counts whole.
+  // The chunks due; a chunk the laps end in counts whole.
   const uint64_t chunk = Chunk_;
-  uint64_t left = (uint64_t(Owed_) + chunk - 1) / chunk * chunk, done = 0;
+  const uint64_t done = Take((uint64_t(Owed_) + chunk - 1) / chunk * chunk);
+  Owed_ -= static_cast<int64_t>((done + chunk - 1) / chunk * chunk);
+}
+
+uint64_t HeadlessWaveOut::Take(uint64_t samples) {
+  // In runs up to the ring's end.
+  uint64_t left = samples, done = 0;
   while (left > 0 && Playing_) {
     if (RingPos_ >= Length_) RingPos_ = 0;  // a shorter buffer prepared while playing
     const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(left, Length_ - RingPos_));
@@ -109,7 +132,7 @@ void HeadlessWaveOut::Advance(uint32_t ms) {
       if (Loops_ != LoopForever && ++LapsDone_ >= Loops_) Playing_ = false;  // the laps are used up
     }
   }
-  Owed_ -= static_cast<int64_t>((done + chunk - 1) / chunk * chunk);
+  return done;
 }
 
 }  // namespace plat

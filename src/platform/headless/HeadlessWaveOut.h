@@ -3,7 +3,9 @@
 // laps and it can record every sample it plays, in order, as played. By default it takes one
 // sample at a time; with a chunk of n it takes n samples at once whenever it has played the
 // ones it took before, as real devices do, so its position moves in steps of n and runs up to
-// n - 1 samples ahead of the clock.
+// n - 1 samples ahead of the clock. In a replay it answers what the recorded device answered
+// (see WaveOut::Replay): its count then moves by the recorded amounts at the polls, and it plays
+// (and records) the samples up to each count as the poll asks for it.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@ class HeadlessWaveOut : public WaveOut {
   uint32_t Unprepare() override;
   uint32_t Close() override;
   void SetVolume(int percent) override;
+  void Replay(const WaveAnswers* answers) override;
 
   // The virtual clock moved on by `ms`: the device plays what is due, recording it.
   void Advance(uint32_t ms);
@@ -38,9 +41,14 @@ class HeadlessWaveOut : public WaveOut {
 
   bool IsOpen() const { return Open_; }
   bool IsPlaying() const { return Playing_; }
+  // Opened by a replay's recorded opening: the count moves only as the recording says.
+  bool IsFollowing() const { return Following_; }
   int Volume() const { return Volume_; }
 
  private:
+  // Plays up to `samples` of the ring while playing; answers how many it played.
+  uint64_t Take(uint64_t samples);
+
   bool Available_ = true;
   bool Recording_ = false;
   std::vector<uint8_t> Recorded_;
@@ -56,6 +64,9 @@ class HeadlessWaveOut : public WaveOut {
   uint32_t Chunk_ = 1;
   int64_t Owed_ = 0;        // samples due by the clock and not yet taken (below 0: taken ahead)
   int Volume_ = 100;
+  WaveAnswers Answers_;  // the recorded answers for the call now running
+  size_t NextOpen_ = 0, NextPoll_ = 0;
+  bool Following_ = false;
 };
 
 }  // namespace plat
