@@ -2,9 +2,9 @@
 # The real window and sound device against the headless runner. Under Xvfb, with SDL's disk
 # audio driver standing in for a sound card and writing what it plays in real time, a recorded
 # play: the title, about nine seconds of stage 1 (walking and flying), then shots with an F12
-# screenshot among them, and Q. The runner replays the recording. Its picture at the step of
-# the screenshot must equal the screenshot pixel for pixel, and its sound must be the device's
-# sample for sample wherever no effect sounds (sound_parity.cpp tells why effects stand off).
+# screenshot among them, and Q. The runner replays the recording, which keeps where the device
+# stood at each poll. Its picture at the step of the screenshot must equal the screenshot pixel
+# for pixel, and its sound must be the device's sample for sample, effects included.
 # Usage: parity.sh GAME_DIR SOUND_PARITY
 set -euo pipefail
 game_dir=$1
@@ -52,8 +52,9 @@ game_pid=
 # "STEP down KEY" comes before the call that runs STEP: the screenshot shows step STEP - 1.
 shot_step=$(awk '$2 == "down" && $3 == 123 {print $1; exit}' play.txt)
 [ -n "$shot_step" ] || { echo "the recording has no F12"; exit 1; }
+grep -q '^[0-9]* sound open$' play.txt || { echo "the recording holds no opening of the device"; exit 1; }
 # The same data with every effect silenced, the lengths kept (the files have the plain 44-byte
-# header), so the runner can tell where effects sound.
+# header), so that the figures can tell where effects sound.
 mkdir quiet
 for f in "$game_dir"/*.bmp "$game_dir"/*.vbm "$game_dir"/*.wdt; do ln -s "$f" quiet/; done
 for f in "$game_dir"/*.wav; do

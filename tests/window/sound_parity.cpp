@@ -1,19 +1,18 @@
 // Compares what a real sound device played (the raw 8-bit file of SDL's disk driver) with what
-// the headless runner played for the same recorded input (its WAV file).
+// the headless runner played replaying the recording of that play (its WAV file).
 //
-// The runner's track is given twice: as played, and played with every effect file silenced
-// (the same lengths, so the same effects start and stop at the same samples), which tells where
-// effects sound in it. The music is streamed and must be the runner's sample for sample; an
-// effect starts wherever the real device happened to be, in its chunk and on its own clock,
-// when it was asked for, so it stands some samples off the runner's place for it (the disk
-// driver's clock runs a few tenths of a percent off the game's). So the tracks are aligned on
-// the music and must be identical wherever no effect sounds in either: everywhere except
-// within the largest shift of an effect around the runner's effects.
+// The recording keeps where the device stood at each poll, and the runner's device plays up to
+// those counts, so the runner's track must be the device's sample for sample, effects included,
+// once aligned at the start (the device's file may begin with silence it gave before the game's
+// buffer played, and goes on after the runner's end: it played on until the window closed).
+// The runner's track is also given as played with every effect file silenced (the same lengths,
+// so the same effects start and stop at the same samples), which tells where effects sound, so
+// that the figures can say whether a difference lies in an effect or in the music.
 //
 //   sound_parity DEVICE.raw RUNNER.wav RUNNER-NO-EFFECTS.wav
 //
-// Prints the figures; exit status 0 when the tracks are identical outside the effects over at
-// least a quarter of the runner's track, 1 otherwise, 2 on bad input.
+// Prints the figures; exit status 0 when the tracks are identical and effects sound in them, 1
+// otherwise, 2 on bad input.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -28,12 +27,6 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// How far an effect may stand from the runner's place for it: a device chunk (512 samples at
-// the default ring), the frame's timing and the disk driver's clock over the run.
-constexpr long kEffectShift = 4096;
-// Effects closer than this are taken as one stretch.
-constexpr long kEffectGap = 2048;
-
 bool ReadWav(const char* name, Bytes& samples) {
   const TWavLoader wav(name);
   if (wav.HasError()) return false;
@@ -43,6 +36,12 @@ bool ReadWav(const char* name, Bytes& samples) {
 
 size_t FirstSound(const Bytes& b) {
   return static_cast<size_t>(std::find_if(b.begin(), b.end(), [](uint8_t x) { return x != 128; }) - b.begin());
+}
+
+// The device's sample that stands for runner sample i, or -1 past its ends.
+int At(const Bytes& device, long from, size_t i) {
+  const long d = from + static_cast<long>(i);
+  return d >= 0 && d < static_cast<long>(device.size()) ? device[static_cast<size_t>(d)] : -1;
 }
 
 struct Figures {
@@ -55,16 +54,16 @@ Figures Compare(const Bytes& device, long from, const Bytes& runner, const std::
   Figures f;
   double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
   for (size_t i = 0; i < runner.size(); ++i) {
-    const long d = from + static_cast<long>(i);
-    if (!use[i] || d < 0 || d >= static_cast<long>(device.size())) continue;
-    const double x = device[static_cast<size_t>(d)], y = runner[i];
+    const int d = At(device, from, i);
+    if (!use[i] || d < 0) continue;
+    const double x = d, y = runner[i];
     sa += x;
     sb += y;
     saa += x * x;
     sbb += y * y;
     sab += x * y;
     f.Compared += 1;
-    f.Equal += device[static_cast<size_t>(d)] == runner[i];
+    f.Equal += d == runner[i];
   }
   const double n = static_cast<double>(f.Compared);
   const double va = saa - sa * sa / n, vb = sbb - sb * sb / n;
@@ -93,77 +92,63 @@ int main(int argc, char** argv) {
                  argv[2], argv[3]);
     return 2;
   }
-  const long n = static_cast<long>(runner.size());
-  if (FirstSound(music) == music.size() || FirstSound(device) == device.size()) {
+  const size_t n = runner.size();
+  if (FirstSound(music) == n || FirstSound(device) == device.size()) {
     std::fprintf(stderr, "sound_parity: no music in the tracks\n");
     return 1;
   }
 
-  // Where no effect sounds in either track: away from the runner's effects by the largest shift.
-  std::vector<bool> quiet(runner.size(), true), all(runner.size(), true);
-  for (long i = 0; i < n; ++i)
-    if (runner[i] != music[i])
-      std::fill(quiet.begin() + std::max(0L, i - kEffectShift), quiet.begin() + std::min(n, i + kEffectShift + 1), false);
-
-  // Both tracks start when the device opens; the device's may begin a driver's chunk early or
-  // late. The alignment is the one with the most equal samples outside the effects.
+  // One alignment for the whole track: the one with the most equal samples, near where the
+  // music begins in each.
   const long start = static_cast<long>(FirstSound(device)) - static_cast<long>(FirstSound(music));
   long best = start;
   size_t bestEqual = 0;
   for (long from = start - 8192; from <= start + 8192; ++from) {
     size_t equal = 0;
-    for (long i = 0; i < n; i += 4) {
-      const long d = from + i;
-      equal += quiet[static_cast<size_t>(i)] && d >= 0 && d < static_cast<long>(device.size()) &&
-               device[static_cast<size_t>(d)] == runner[static_cast<size_t>(i)];
-    }
+    for (size_t i = 0; i < n; i += 4) equal += At(device, from, i) == runner[i];
     if (equal > bestEqual) {
       bestEqual = equal;
       best = from;
     }
   }
-  const Figures outside = Compare(device, best, runner, quiet);
-  const Figures whole = Compare(device, best, runner, all);
 
-  // Each stretch of the runner's effects, looked for whole in the device's track: its effect
-  // part (the track less the music) at some shift. Effects that follow one another closely
-  // stand at shifts of their own, so a stretch of several may not be found at one.
-  size_t stretches = 0, found = 0;
-  long nearest = kEffectShift, farthest = 0;
-  for (long i = 0; i < n;) {
+  // Where effects sound in the runner's track, and the stretches of them (closer than 2048
+  // samples taken as one).
+  std::vector<bool> all(n, true), effect(n, false), musicOnly(n, false);
+  size_t stretches = 0, stretchesSame = 0;
+  for (size_t i = 0; i < n;) {
     if (runner[i] == music[i]) {
-      ++i;
+      musicOnly[i++] = true;
       continue;
     }
-    long end = i + 1;
-    for (long k = end; k < n && k < end + kEffectGap; ++k)
+    size_t end = i + 1;
+    for (size_t k = end; k < n && k < end + 2048; ++k)
       if (runner[k] != music[k]) end = k + 1;
-    ++stretches;
-    for (long shift = -kEffectShift; shift <= kEffectShift; ++shift) {
-      bool same = true;
-      for (long k = i; k < end && same; ++k) {
-        const long d = best + k + shift, m = k + shift;
-        same = d >= 0 && d < static_cast<long>(device.size()) && m >= 0 && m < n &&
-               device[static_cast<size_t>(d)] - music[static_cast<size_t>(m)] == runner[static_cast<size_t>(k)] - music[static_cast<size_t>(k)];
-      }
-      if (same) {
-        ++found;
-        nearest = std::min(nearest, std::abs(shift));
-        farthest = std::max(farthest, std::abs(shift));
-        break;
-      }
+    bool same = true;
+    for (size_t k = i; k < end; ++k) {
+      effect[k] = true;
+      same = same && At(device, best, k) == runner[k];
     }
+    ++stretches;
+    stretchesSame += same;
     i = end;
   }
+  const Figures whole = Compare(device, best, runner, all);
+  const Figures effects = Compare(device, best, runner, effect);
+  const Figures rest = Compare(device, best, runner, musicOnly);
 
-  std::printf("sound: device %zu samples, runner %zu, aligned at %+ld\n", device.size(), runner.size(), best);
-  std::printf("  outside the effects: %zu samples (%.0f %% of the runner's), correlation %.4f, %.2f %% equal\n",
-              outside.Compared, Percent(outside.Compared, runner.size()), outside.Correlation,
-              Percent(outside.Equal, outside.Compared));
-  std::printf("  the whole track: correlation %.4f, %.2f %% equal\n", whole.Correlation,
-              Percent(whole.Equal, whole.Compared));
-  std::printf("  effect stretches found whole in the device's track: %zu of %zu", found, stretches);
-  if (found) std::printf(", shifted by %ld ... %ld samples", nearest, farthest);
-  std::printf("\n");
-  return outside.Compared * 4 >= runner.size() && outside.Equal == outside.Compared ? 0 : 1;
+  std::printf("sound: device %zu samples, runner %zu, aligned at %+ld\n", device.size(), n, best);
+  std::printf("  the whole track: correlation %.4f, %.2f %% equal (%zu samples differ)\n", whole.Correlation,
+              Percent(whole.Equal, n), n - whole.Equal);
+  std::printf("  effects: %zu samples in %zu stretches, %zu stretches identical, %.2f %% equal\n",
+              effects.Compared, stretches, stretchesSame, Percent(effects.Equal, effects.Compared));
+  std::printf("  music alone: %zu samples, %.2f %% equal\n", rest.Compared, Percent(rest.Equal, rest.Compared));
+  for (size_t i = 0; i < n; ++i) {
+    if (At(device, best, i) == runner[i]) continue;
+    std::printf("  first difference at runner sample %zu (%.3f s), %s: device %d, runner %d\n", i,
+                static_cast<double>(i) / 22050, effect[i] ? "in an effect" : "in the music",
+                At(device, best, i), runner[i]);
+    break;
+  }
+  return whole.Equal == n && stretches > 0 ? 0 : 1;
 }
