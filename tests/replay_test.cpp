@@ -33,24 +33,32 @@ std::vector<TScriptEvent> PlayThroughScript() {
 constexpr int64_t PlayThroughSteps = 13500;  // back on the title after the ending
 constexpr int64_t StateEvery = 100;
 
-// Replays `events` on the runner's own device (one sample at a time, by the clock), answering
-// the state every StateEvery steps.
-std::vector<std::string> ReplayedStates(const std::vector<TScriptEvent>& events, const std::string& folder) {
+// A run's state every StateEvery steps, and every sample its device played.
+struct TRun {
+  std::vector<std::string> States;
+  std::vector<uint8_t> Sound;
+};
+
+// Replays `events` on the runner's own device (one sample at a time, by the clock), without a
+// settings file.
+TRun Replayed(const std::vector<TScriptEvent>& events, const std::string& folder) {
   SimRunner runner;
   SimOptions options;
   options.DataDir = RILO_GAME_DIR;
-  options.IniFile = folder + "/none.ini";  // the recording brings the cheat switch
+  options.IniFile = folder + "/none.ini";  // the recording brings the cheat switch and the buffer
+  runner.Host.WaveDevice.SetRecording(true);
   runner.SetEvents(events);
-  std::vector<std::string> states;
-  if (!runner.Start(options)) return states;
+  TRun run;
+  if (!runner.Start(options)) return run;
   while (FormRilo->StepCount < PlayThroughSteps) {
     runner.StepOnce();
-    if (FormRilo->StepCount % StateEvery == 0) states.push_back(StateOf(runner));
+    if (FormRilo->StepCount % StateEvery == 0) run.States.push_back(StateOf(runner));
   }
-  return states;
+  run.Sound = runner.Host.WaveDevice.Recorded();
+  return run;
 }
 
-// The steps at which two runs' states differ (as indices into the states).
+// The indices at which two runs' states differ.
 std::vector<size_t> Differences(const std::vector<std::string>& a, const std::vector<std::string>& b) {
   std::vector<size_t> differ;
   for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
@@ -63,26 +71,30 @@ std::vector<size_t> Differences(const std::vector<std::string>& a, const std::ve
 // The ending's staff roll waits for cue texts in the music, and the music moves by what the
 // device has played at each poll: a play recorded on a device whose position moves otherwise
 // than the runner's clock (in large chunks, or not at all, none having opened) replays to the
-// same states only because the recording keeps the device's answers.
+// same states, and the same sound, only because the recording keeps the device's answers (and
+// the sound buffer of the settings file the runner does not read).
 TEST(Replay, ARecordingThroughTheEndingKeepsTheDevicesPositions) {
   struct Case {
     const char* Device;
     uint32_t Chunk;
     bool Available;
+    std::vector<std::string> Settings;
   };
-  const Case cases[] = {{"a device taking 512 samples at a time", 512, true},
-                        {"a device taking 2048 samples at a time", 2048, true},
-                        {"no device", 1, false}};
+  const Case cases[] = {{"a device taking 512 samples at a time", 512, true, {"cheat", "1"}},
+                        {"a device taking 2048 samples at a time, a longer buffer", 2048, true,
+                         {"cheat", "1", "buffersize", "8192", "delay", "3000"}},
+                        {"no device", 1, false, {"cheat", "1"}}};
   const std::vector<TScriptEvent> script = PlayThroughScript();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Device);
     TempDir dir;
     const std::string file = dir.Path() + "/play.txt";
-    std::vector<std::string> recorded;
+    TRun recorded;
     {
-      TestGame game({"cheat", "1"});
+      TestGame game(c.Settings);
       game.Host.WaveDevice.SetChunk(c.Chunk);
       game.Host.WaveDevice.SetAvailable(c.Available);
+      game.Host.WaveDevice.SetRecording(true);
       TRecorder recorder(*FormRilo, file);
       ASSERT_TRUE(recorder.Ok());
       size_t next = 0;
@@ -94,10 +106,12 @@ TEST(Replay, ARecordingThroughTheEndingKeepsTheDevicesPositions) {
         }
         game.Host.Advance(17);
         recorder.OnIdle();
-        if (FormRilo->StepCount % StateEvery == 0) recorded.push_back(StateOf(game.Runner));
+        if (FormRilo->StepCount % StateEvery == 0) recorded.States.push_back(StateOf(game.Runner));
       }
       EXPECT_EQ(Stage, 0);  // back on the title
+      recorded.Sound = game.Host.WaveDevice.Recorded();
     }
+    EXPECT_EQ(recorded.Sound.size() > 1000000, c.Available);
     std::vector<TScriptEvent> events;
     std::string error;
     ASSERT_TRUE(ReadScript(file, events, error)) << error;
@@ -116,10 +130,11 @@ TEST(Replay, ARecordingThroughTheEndingKeepsTheDevicesPositions) {
     EXPECT_EQ(moved > 0, c.Available);
     EXPECT_EQ(offChunk, 0u);  // the count moved a chunk at a time
 
-    const std::vector<std::string> replayed = ReplayedStates(events, dir.Path());
-    ASSERT_EQ(replayed.size(), recorded.size());
-    const std::vector<size_t> differ = Differences(replayed, recorded);
+    const TRun replayed = Replayed(events, dir.Path());
+    ASSERT_EQ(replayed.States.size(), recorded.States.size());
+    const std::vector<size_t> differ = Differences(replayed.States, recorded.States);
     EXPECT_TRUE(differ.empty()) << "first difference after step " << (differ[0] + 1) * StateEvery;
+    EXPECT_TRUE(replayed.Sound == recorded.Sound) << replayed.Sound.size() << " samples against " << recorded.Sound.size();
 
     // Without the device's answers the runner's device follows its clock: the staff roll goes
     // otherwise.
@@ -127,8 +142,7 @@ TEST(Replay, ARecordingThroughTheEndingKeepsTheDevicesPositions) {
       return e.What == TScriptEvent::SoundOpen || e.What == TScriptEvent::SoundFail ||
              e.What == TScriptEvent::SoundPlayed;
     });
-    const std::vector<size_t> without = Differences(ReplayedStates(events, dir.Path()), recorded);
-    EXPECT_FALSE(without.empty());
+    EXPECT_FALSE(Differences(Replayed(events, dir.Path()).States, recorded.States).empty());
   }
 }
 
@@ -290,7 +304,7 @@ TEST(Replay, ScriptLinesRoundTrip) {
   const std::vector<std::string> lines = {"1 start 4294967295", "1 cheat 1",
                                           "1 keys 65 68 87 83 75 76 32 84 27 4 1", "3 down 90",
                                           "3 up 37", "4 click 5 6", "5 joy 1 65535 3", "5 joy none",
-                                          "6 idle 12", "7 wait 90", "8 sound open", "8 sound fail 6",
+                                          "6 idle 12", "7 wait 90", "7 sound buffer 29999 29988", "8 sound open", "8 sound fail 6",
                                           "8 sound 0 512 1322488", "9 sound 1323000"};
   std::vector<TScriptEvent> events;
   std::string error;
@@ -299,7 +313,7 @@ TEST(Replay, ScriptLinesRoundTrip) {
   for (const std::string& bad : std::vector<std::string>{
            "1 wait -1", "1 start 4294967296", "1 cheat 2", "1 idle -1", "1 idle", "1 keys 37 39",
            "1 keys 65 68 87 83 75 76 32 65 27 4 1", "1 keys 65 68 87 83 75 76 32 84 27 4 4",
-           "1 keys 65 68 87 83 75 76 32 84 7 4 1", "1 sound", "1 sound opened", "1 sound open 1",
+           "1 keys 65 68 87 83 75 76 32 84 7 4 1", "1 sound", "1 sound buffer 3000", "1 sound buffer 255 0", "1 sound buffer 3000 2990", "1 sound opened", "1 sound open 1",
            "1 sound fail", "1 sound fail 0", "1 sound fail 4294967296", "1 sound -1", "1 sound 512 x",
            "1 sound 1323001"})
     EXPECT_FALSE(ParseScript({bad}, events, error)) << bad;

@@ -114,6 +114,12 @@ bool TScriptParser::Line(std::string_view text, size_t number) {
                  : what == "wait" ? TScriptEvent::Wait
                  : what == "start" ? TScriptEvent::Start
                                    : TScriptEvent::Cheat;
+  } else if (what == "sound" && w.size() > 2 && w[2] == "buffer") {
+    // As the settings file's buffersize and delay take them.
+    if (!arity(3) || !ToNumber(w[3], event.Count, 256, 29999) || !ToNumber(w[4], a, 0, event.Count - 11))
+      return fail("sound buffer needs a LENGTH from 256 to 29999 and a DELAY from 0 to LENGTH - 11");
+    event.What = TScriptEvent::SoundBuffer;
+    event.X = static_cast<int>(a);
   } else if (what == "sound" && arity(1) && w[2] == "open") {
     event.What = TScriptEvent::SoundOpen;
   } else if (what == "sound" && w.size() > 2 && w[2] == "fail") {
@@ -203,6 +209,7 @@ std::string FormatEvent(const TScriptEvent& e) {
       for (const TBindingKey& key : BindingKeys) line += " " + std::to_string(e.Bindings.*key.Field);
       return line;
     }
+    case TScriptEvent::SoundBuffer: return step + "sound buffer " + std::to_string(e.Count) + " " + std::to_string(e.X);
     case TScriptEvent::SoundOpen: return step + "sound open";
     case TScriptEvent::SoundFail: return step + "sound fail " + std::to_string(e.Count);
     case TScriptEvent::SoundPlayed: {
@@ -262,6 +269,10 @@ uint32_t TScriptPlayer::PlayStep() {
         Bindings = e.Bindings;
         Form_.ShowKeyLine();
         break;
+      case TScriptEvent::SoundBuffer:  // used from the device's next opening
+        Form_.VB1->SetBufferSize(static_cast<int32_t>(e.Count));
+        Form_.VB1->SetDelay(e.X);
+        break;
       case TScriptEvent::SoundOpen:
       case TScriptEvent::SoundFail:
       case TScriptEvent::SoundPlayed: break;  // handed to the device above
@@ -290,6 +301,7 @@ TRecorder::TRecorder(TFormRilo& form, std::unique_ptr<plat::FileWriter> out)
   TScriptEvent keys{1, TScriptEvent::Keys};  // and its bindings
   keys.Bindings = Bindings;
   Write(keys);
+  Write({1, TScriptEvent::SoundBuffer, 0, Form_.VB1->Delay(), 0, 0, Form_.VB1->BufferSize()});  // and its sound buffer
   if (ClockStarted) {  // recording begins after the call that started the clock
     Started_ = true;
     LastStepClock_ = Form_.LastClock;
@@ -332,6 +344,7 @@ void TRecorder::WriteSound(int64_t step) {
 void TRecorder::Write(TScriptEvent event) {
   if (!Out_->IsOpen()) return;
   if (event.Step == 0) event.Step = Form_.StepCount + 1;  // before the next step
+  LastLineStep_ = event.Step;
   if (!Out_->Write(FormatEvent(event) + "\n")) Lost();
 }
 
@@ -347,6 +360,11 @@ void TRecorder::Lost() {
 
 bool TRecorder::Finish() {
   if (Finished_ || !Out_->IsOpen()) return Finished_;
+  // A replay takes the device's answers from the recording up to its last line, and lets the
+  // device follow its clock after it: a last call in which the device did not move gets a line
+  // that says so.
+  if (LastCallStep_ > LastLineStep_ && Out_->Write(FormatEvent({LastCallStep_, TScriptEvent::SoundPlayed, 0, 0, 0, 0, 0, {}, {0}}) + "  # the last call\n"))
+    LastLineStep_ = LastCallStep_;
   Finished_ = Out_->Finish();
   if (!Finished_) std::fprintf(stderr, "rilo: %s\n", Out_->Error().c_str());
   return Finished_;
@@ -405,6 +423,7 @@ void TRecorder::OnIdle() {
   const uint32_t wait = Form_.LastClock - LastStepClock_;
   if (wait != 17) Write({before + 1, TScriptEvent::Wait, 0, 0, 0, 0, std::min<int64_t>(wait, MaxWaitMs)});
   WriteSound(before + 1);
+  LastCallStep_ = before + 1;
   LastStepClock_ = Form_.LastClock;
   IdleCalls_ = 0;
   Flush();

@@ -6,8 +6,10 @@
 // MS": a late call catches up several steps at once), calls that ran no step but drew random
 // numbers for the screen shake ("idle K"), the cheat switch of the settings file ("cheat V")
 // and its key bindings ("keys" and the codes of keyleft ... keyquit, padshot, padjump, in that
-// order), and what the sound device answered, because how far the music moves (and so when the
-// ending's cues come) follows from where the device stands at each poll:
+// order), the settings file's sound buffer length and effect delay ("sound buffer LENGTH
+// DELAY": they decide where effects are mixed and how much a late frame renders), and what the
+// sound device answered, because how far the music moves (and so when the ending's cues come)
+// follows from where the device stands at each poll:
 //   "sound open"       the device opened (for the call that runs the step, or for the events
 //                      before it); from then on its count moves only by what the recording says
 //   "sound fail CODE"  an opening failed with that result code (the game then runs silent)
@@ -19,7 +21,8 @@
 // them, playing the samples up to each count; the window's real device cannot be told where to
 // be and plays (and opens, when it can) as it does, so a window replay through the ending may
 // meet a cue a step off. A script without "sound open" leaves the device to its clock, as
-// before; once the script's last line has been played, the device follows its clock again.
+// before; once the script's last line has been played, the device follows its clock again (so
+// a recording ends with a line of its last call, "sound 0" when nothing else happened in it).
 #pragma once
 
 #include <cstdint>
@@ -35,14 +38,17 @@
 class TFormRilo;
 
 struct TScriptEvent {
-  enum TKind { Down, Up, Click, Joy, JoyNone, Idle, Wait, Start, Cheat, Keys, SoundOpen, SoundFail, SoundPlayed };
+  enum TKind {
+    Down, Up, Click, Joy, JoyNone, Idle, Wait, Start, Cheat, Keys,
+    SoundBuffer, SoundOpen, SoundFail, SoundPlayed
+  };
   int64_t Step = 0;
   TKind What = Down;
   int Key = 0;           // Down, Up
-  int X = 0, Y = 0;      // Click; Joy (readings)
+  int X = 0, Y = 0;      // Click; Joy (readings); SoundBuffer: X the delay
   uint32_t Buttons = 0;  // Joy
   int64_t Count = 0;     // Idle: calls; Wait: milliseconds; Start: the clock; Cheat: 0 or 1;
-                         // SoundFail: the result code
+                         // SoundBuffer: the length; SoundFail: the result code
   TKeyBindings Bindings = {};  // Keys
   std::vector<uint32_t> Played = {};  // SoundPlayed: bytes played since the poll before, per poll
 };
@@ -130,6 +136,8 @@ class TRecorder : public plat::FormEvents, private TDeviceListener {
   int64_t IdleCalls_ = 0;
   bool Started_ = false;
   uint32_t LastStepClock_ = 0;  // the clock of the last call that ran steps
+  int64_t LastCallStep_ = 0;    // the first step of that call
+  int64_t LastLineStep_ = 0;    // the step of the last line written
   bool JoyKnown_ = false;
   std::optional<plat::JoyInfo> Joy_;
 };
