@@ -22,7 +22,7 @@ struct SimOptions {
   int64_t TraceEvery = 0;
 };
 
-// The input script's events and parser live with record and replay (shell/SReplay.h).
+// The input script's events and parser: shell/SScript.h; the script player: shell/SReplay.h.
 
 class SimRunner {
  public:
