@@ -1,11 +1,13 @@
 // The fuzz entry points: each feeds one input through a loader of the game and then uses what
 // was loaded the way the game does (patterns drawn as sprites and map cells, songs and effects
-// rendered on the virtual wave device). The libFuzzer targets call them, and
-// tests/fuzz_regressions_test.cpp feeds the inputs kept in tests/data/fuzz/ through them.
+// rendered on the virtual wave device, a script's events written back as a recording writes
+// them). The libFuzzer targets call them, and tests/fuzz_regressions_test.cpp feeds the inputs
+// kept in tests/data/fuzz/ through them.
 //
-// Every entry runs in a private scratch folder that is the working directory meanwhile (the
-// music component looks for "tones.wdt" and sampled tones there) on a headless platform of its
-// own, and restores the working directory, the installed platform and the globals it touched.
+// Every entry that reads a file runs in a private scratch folder that is the working directory
+// meanwhile (the music component looks for "tones.wdt" and sampled tones there) on a headless
+// platform of its own, and restores the working directory, the installed platform and the
+// globals it touched.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "render/SSprPnt.h"
 #include "shell/Globals.h"
 #include "shell/SIni.h"
+#include "shell/SScript.h"
 #include "sound/SVombrel.h"
 #include "sound/SWavLoad.h"
 
@@ -298,6 +301,42 @@ inline Outcome Settings(const uint8_t* data, size_t size) {
   TWavLoader* effect = music.LoadEffect("fx.wav");
   music.SetActive(true);
   out.Checksum += RenderFrames(scope, music, 8, effect);
+  return out;
+}
+
+// An input script, parsed from memory as ReadScript parses a file's bytes. Of a script the
+// parser accepts, every event is formatted as the recorder writes it and the lines are parsed
+// again: they must give the same events, so that a recording always reads back as it was made.
+// A mismatch, or a refusal without a message, aborts (the fuzzer's finding).
+inline Outcome Script(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  Outcome out;
+  std::vector<TScriptEvent> events;
+  std::string error;
+  out.Loaded = ParseScriptText(text, events, error);
+  if (!out.Loaded) {
+    if (error.empty()) {
+      std::fprintf(stderr, "script refused without a message\n");
+      std::abort();
+    }
+    return out;
+  }
+  out.Count = static_cast<int32_t>(std::min<size_t>(events.size(), INT32_MAX));
+  std::string written;
+  for (const TScriptEvent& e : events) written += FormatEvent(e) + "\n";
+  std::vector<TScriptEvent> again;
+  if (!ParseScriptText(written, again, error) || again != events) {
+    size_t at = 0;
+    while (at < events.size() && at < again.size() && again[at] == events[at]) at += 1;
+    std::fprintf(stderr, "script does not read back: %s\n", error.c_str());
+    if (at < events.size())
+      std::fprintf(stderr, "event %zu written as \"%s\" reads back as \"%s\"\n", at + 1,
+                   FormatEvent(events[at]).c_str(),
+                   at < again.size() ? FormatEvent(again[at]).c_str() : "nothing");
+    std::abort();
+  }
+  for (const char c : written) out.Checksum = out.Checksum * 31 + uint8_t(c);
+  out.Checksum += ScriptStart(events).value_or(0);
   return out;
 }
 

@@ -1,13 +1,13 @@
-// Writes the fuzzers' seed corpora: the game's own data files from the build, plus small files
-// made here that reach the corners of each loader quickly (sheets with odd frames in several
-// bitmap formats, WAV variants, a song that uses every command, short tone files, settings
-// variants).
+// Writes the fuzzers' seed corpora: the game's own data files from the build and the test
+// suite's scripts, plus small files made here that reach the corners of each loader quickly
+// (sheets with odd frames in several bitmap formats, WAV variants, a song that uses every
+// command, short tone files, settings variants, scripts with every event kind).
 //
-//   fuzz_seeds GAME_DIR KEPT_DIR OUT_DIR
+//   fuzz_seeds GAME_DIR TEST_DATA_DIR OUT_DIR
 //
-// fills OUT_DIR/sheet, wav, music, tones and settings; the inputs kept from earlier findings
-// (KEPT_DIR/<target>/, that is tests/data/fuzz/) go in as well, so every fuzz run tries them
-// first.
+// fills OUT_DIR/sheet, wav, music, tones, settings and script; the scripts are
+// TEST_DATA_DIR/*.txt, and the inputs kept from earlier findings (TEST_DATA_DIR/fuzz/<target>/)
+// go in as well, so every fuzz run tries them first.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -179,6 +179,31 @@ void Settings(const fs::path& dir) {
   WriteText(dir / "clash.ini", "keyshot\n88\nkeyquit\n123\npadshot\n2\npadjump\n33\ncheat\n1\n");
 }
 
+void Scripts(const fs::path& dir) {
+  // As the recorder writes them: the settings, the clock, the device's answers, catch-up calls.
+  WriteText(dir / "recording.txt",
+            "# rilo recording: replay with rilo --replay FILE or rilo-sim --input FILE\n"
+            "1 cheat 0\n1 keys 37 39 38 40 90 88 13 65 81 1 2\n1 sound buffer 4000 3900\n"
+            "1 start 3735928559\n1 joy none\n1 sound open\n2 sound 0 1470\n3 sound 375\n"
+            "150 down 90\n152 up 90\n153 joy 32768 65535 3\n160 idle 2\n160 wait 51\n"
+            "160 sound 1125\n161 click 17 203\n170 down 13\n171 up 13\n171 joy none\n"
+            "200 sound 0  # the last call\n");
+  // Every key name, and the ends of each number's range.
+  WriteText(dir / "names.txt",
+            "1 down LEFT\n1 up RIGHT\n2 down UP\n2 up DOWN\n3 down RETURN\n3 down z\n4 up Q\n"
+            "4 down 7\n5 up 255\n5 down 0\n6 down 048\n");
+  WriteText(dir / "limits.txt",
+            "1 idle 10000\n2 wait 60000\n2 wait 0\n3 sound 1323000\n4 sound fail 4294967295\n"
+            "5 start 4294967295\n6 sound buffer 256 245\n7 sound buffer 29999 0\n8 cheat 1\n"
+            "9 joy 4294967295 0 4294967295\n10 click -2147483648 2147483647\n"
+            "11 keys 65 68 87 83 75 76 32 84 27 32 31\n4611686018427387903 sound fail 1\n");
+  // Blank lines, comments, tabs and CR LF ends, and a last line without an end.
+  WriteText(dir / "layout.txt", "# comment\r\n\r\n  1\tdown\tZ # held\r\n\t\r\n2 up Z\r\n3 idle 1");
+  // Refused: a step that goes back, and idle calls over the limit summed over a step.
+  WriteText(dir / "order.txt", "3 down Z\n2 up Z\n");
+  WriteText(dir / "idle-sum.txt", "4 idle 6000\n4 idle 4001\n");
+}
+
 void CopyMatching(const fs::path& from, const fs::path& to, const std::string& extension) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(from, ec))
@@ -190,24 +215,27 @@ void CopyMatching(const fs::path& from, const fs::path& to, const std::string& e
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: fuzz_seeds GAME_DIR KEPT_DIR OUT_DIR\n");
+    std::fprintf(stderr, "usage: fuzz_seeds GAME_DIR TEST_DATA_DIR OUT_DIR\n");
     return 2;
   }
-  const fs::path game = argv[1], kept = argv[2], out = argv[3];
-  for (const char* name : {"sheet", "wav", "music", "tones", "settings"}) {
+  const fs::path game = argv[1], data = argv[2], out = argv[3], kept = data / "fuzz";
+  for (const char* name : {"sheet", "wav", "music", "tones", "settings", "script"}) {
     fs::remove_all(out / name);
     fs::create_directories(out / name);
     std::error_code ec;
-    fs::copy(kept / name, out / name, fs::copy_options::overwrite_existing, ec);
+    // (A folder's files are copied only with `recursive` or no option at all.)
+    fs::copy(kept / name, out / name, fs::copy_options::recursive, ec);
   }
   CopyMatching(game, out / "sheet", ".bmp");
   CopyMatching(game, out / "wav", ".wav");
   CopyMatching(game, out / "music", ".vbm");
   CopyMatching(game, out / "tones", ".wdt");
+  CopyMatching(data, out / "script", ".txt");
   Sheets(out / "sheet");
   Wavs(out / "wav");
   Songs(out / "music");
   Settings(out / "settings");
+  Scripts(out / "script");
   // Short tone files fill only what they hold.
   Bytes tones;
   std::ifstream in(game / "tones.wdt", std::ios::binary);

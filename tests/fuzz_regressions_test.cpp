@@ -34,7 +34,8 @@ struct Target {
   fuzz::Outcome (*Entry)(const uint8_t*, size_t);
 };
 const Target Targets[] = {{"sheet", fuzz::Sheet}, {"wav", fuzz::Wav}, {"music", fuzz::Music},
-                          {"tones", fuzz::Tones}, {"settings", fuzz::Settings}};
+                          {"tones", fuzz::Tones}, {"settings", fuzz::Settings},
+                          {"script", fuzz::Script}};
 
 }  // namespace
 
@@ -180,3 +181,4 @@ TEST(FuzzRegressions, AnEmptyToneFileLeavesTheDefaultTables) {
   EXPECT_EQ(synth.Waves[3][31], 153);
   EXPECT_EQ(synth.Envelopes[2][0], 15);
 }
+

@@ -43,6 +43,7 @@ struct TScriptEvent {
                          // SoundBuffer: the length; SoundFail: the result code
   TKeyBindings Bindings = {};  // Keys
   std::vector<uint32_t> Played = {};  // SoundPlayed: bytes played since the poll before, per poll
+  friend bool operator==(const TScriptEvent&, const TScriptEvent&) = default;
 };
 
 // The most a script may ask of one step, so that no line makes a run take unbounded time: the
@@ -68,6 +69,8 @@ bool ParseScriptText(std::string_view text, std::vector<TScriptEvent>& events, s
 // Reads and parses a script file (at most plat::FileSizeLimit(plat::FileKind::Script) bytes);
 // false with a message naming the file.
 bool ReadScript(const std::string& fileName, std::vector<TScriptEvent>& events, std::string& error);
+// The event as a line of a script (without its end), the line a recording holds; parsed in its
+// place in the script it came from, it gives the same event.
 std::string FormatEvent(const TScriptEvent& event);
 // The clock reading a script's play starts from ("start" line), if it has one.
 std::optional<uint32_t> ScriptStart(const std::vector<TScriptEvent>& events);
