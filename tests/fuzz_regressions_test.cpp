@@ -182,3 +182,20 @@ TEST(FuzzRegressions, AnEmptyToneFileLeavesTheDefaultTables) {
   EXPECT_EQ(synth.Envelopes[2][0], 15);
 }
 
+// "1 down 06" is key code 6, which a recording wrote as "1 down 6": that reads back as the
+// digit's key (code 54), so a play recorded with Tab (9) or Backspace (8) pressed replayed
+// other keys. Every key code a recording writes now reads back as itself.
+TEST(FuzzRegressions, EveryKeyCodeOfARecordingReadsBack) {
+  EXPECT_TRUE(Feed(fuzz::Script, "script/key-code-below-10.txt").Loaded);
+  for (const TScriptEvent::TKind kind : {TScriptEvent::Down, TScriptEvent::Up}) {
+    for (int key = 0; key <= 255; ++key) {
+      const std::string line = FormatEvent({1, kind, key});
+      std::vector<TScriptEvent> events;
+      std::string error;
+      ASSERT_TRUE(ParseScript({line}, events, error)) << line << ": " << error;
+      EXPECT_EQ(events[0].Key, key) << line;
+    }
+  }
+  EXPECT_EQ(FormatEvent({1, TScriptEvent::Down, 9}), "1 down 09");
+  EXPECT_EQ(FormatEvent({1, TScriptEvent::Up, 10}), "1 up 10");
+}

@@ -182,11 +182,19 @@ bool ReadScript(const std::string& fileName, std::vector<TScriptEvent>& events, 
   return false;
 }
 
+namespace {
+
+// A key as its decimal code; a single digit names the digit's key, so a code below 10 (the
+// window sends 8 for Backspace, 9 for Tab) gets two.
+std::string KeyCodeText(int key) { return (key >= 0 && key < 10 ? "0" : "") + std::to_string(key); }
+
+}  // namespace
+
 std::string FormatEvent(const TScriptEvent& e) {
   const std::string step = std::to_string(e.Step) + " ";
   switch (e.What) {
-    case TScriptEvent::Down: return step + "down " + std::to_string(e.Key);
-    case TScriptEvent::Up: return step + "up " + std::to_string(e.Key);
+    case TScriptEvent::Down: return step + "down " + KeyCodeText(e.Key);
+    case TScriptEvent::Up: return step + "up " + KeyCodeText(e.Key);
     case TScriptEvent::Click: return step + "click " + std::to_string(e.X) + " " + std::to_string(e.Y);
     case TScriptEvent::Joy:
       return step + "joy " + std::to_string(static_cast<uint32_t>(e.X)) + " " +

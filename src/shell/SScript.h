@@ -58,7 +58,8 @@ constexpr int64_t MaxWaitMs = 60000;
 constexpr int64_t MaxPolls = 1000;
 constexpr int64_t MaxPlayedBytes = MaxWaitMs * 22050 / 1000;
 
-// Key names: LEFT RIGHT UP DOWN RETURN, a letter or digit, or a decimal key code; -1 otherwise.
+// Key names: LEFT RIGHT UP DOWN RETURN, a letter or digit, or a decimal key code of up to three
+// digits (a lone digit is the digit's key, so codes below 10 need two); -1 otherwise.
 int ParseKeyName(const std::string& name);
 // Parses a script; false with a message naming the line when a line is malformed, its step comes
 // before the step of an earlier line, or it asks beyond the limits above.
