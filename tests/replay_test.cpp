@@ -300,6 +300,53 @@ TEST(Replay, ARecordingKeepsALongStallOfTheDeviceAsLessByWholeLaps) {
   EXPECT_EQ(SoundComponent().Synth->PlayPos, playPos);
 }
 
+// The settings file takes a delay below the length in force when it reads it: a short
+// buffersize keeps the default delay of 1000 beyond it, and a delay read first stays beyond a
+// shorter buffersize read after it. A recording keeps both as they are; it used to be refused.
+TEST(Replay, ARecordingKeepsADelayBeyondItsBufferLength) {
+  struct Case {
+    std::vector<std::string> Settings;
+    int32_t Length, Delay;
+  };
+  const Case cases[] = {{{"buffersize", "500"}, 500, 1000},
+                        {{"delay", "2000", "buffersize", "400"}, 400, 2000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Settings[1]);
+    TempDir dir;
+    const std::string file = dir.Path() + "/play.txt";
+    std::string recorded;
+    int64_t steps = 0;
+    {
+      TestGame game(c.Settings);
+      ASSERT_EQ(SoundComponent().BufferSize(), c.Length);
+      ASSERT_EQ(SoundComponent().Delay(), c.Delay);
+      TRecorder recorder(*FormRilo, file);
+      for (int i = 0; i < 200; ++i) {
+        game.Host.Advance(17);
+        if (i == 150) recorder.OnKeyDown('Z');  // starts the game, with an effect
+        recorder.OnIdle();
+      }
+      recorded = StateOf(game.Runner);
+      steps = FormRilo->StepCount;
+    }
+    std::vector<TScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ReadScript(file, events, error)) << error;
+    SimRunner runner;
+    SimOptions options;
+    options.DataDir = RILO_GAME_DIR;
+    options.IniFile = dir.Path() + "/none.ini";
+    runner.SetEvents(events);
+    ASSERT_TRUE(runner.Start(options));
+    while (FormRilo->StepCount < steps) runner.StepOnce();
+    EXPECT_EQ(SoundComponent().BufferSize(), c.Length);
+    EXPECT_EQ(SoundComponent().Delay(), c.Delay);
+    const std::string replayed = StateOf(runner);
+    const size_t differ = std::mismatch(replayed.begin(), replayed.end(), recorded.begin(), recorded.end()).first - replayed.begin();
+    EXPECT_EQ(differ, replayed.size()) << replayed.substr(differ > 60 ? differ - 60 : 0, 120) << "\n" << recorded.substr(differ > 60 ? differ - 60 : 0, 120);
+  }
+}
+
 TEST(Replay, ScriptLinesRoundTrip) {
   const std::vector<std::string> lines = {"1 start 4294967295", "1 cheat 1",
                                           "1 keys 65 68 87 83 75 76 32 84 27 4 1", "3 down 90",
@@ -313,7 +360,7 @@ TEST(Replay, ScriptLinesRoundTrip) {
   for (const std::string& bad : std::vector<std::string>{
            "1 wait -1", "1 start 4294967296", "1 cheat 2", "1 idle -1", "1 idle", "1 keys 37 39",
            "1 keys 65 68 87 83 75 76 32 65 27 4 1", "1 keys 65 68 87 83 75 76 32 84 27 4 4",
-           "1 keys 65 68 87 83 75 76 32 84 7 4 1", "1 sound", "1 sound buffer 3000", "1 sound buffer 255 0", "1 sound buffer 3000 2990", "1 sound opened", "1 sound open 1",
+           "1 keys 65 68 87 83 75 76 32 84 7 4 1", "1 sound", "1 sound buffer 3000", "1 sound buffer 255 0", "1 sound buffer 3000 29989", "1 sound opened", "1 sound open 1",
            "1 sound fail", "1 sound fail 0", "1 sound fail 4294967296", "1 sound -1", "1 sound 512 x",
            "1 sound 1323001"})
     EXPECT_FALSE(ParseScript({bad}, events, error)) << bad;

@@ -51,7 +51,7 @@ uint32_t TScriptPlayer::PlayStep() {
         break;
       case TScriptEvent::SoundBuffer:  // used from the device's next opening
         Form_.VB1->SetBufferSize(static_cast<int32_t>(e.Count));
-        Form_.VB1->SetDelay(e.X);
+        Form_.VB1->Synth->Delay = e.X;  // as recorded (SetDelay refuses one beyond the length)
         break;
       case TScriptEvent::SoundOpen:
       case TScriptEvent::SoundFail:

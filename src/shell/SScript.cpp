@@ -107,9 +107,11 @@ bool TScriptParser::Line(std::string_view text, size_t number) {
                  : what == "start" ? TScriptEvent::Start
                                    : TScriptEvent::Cheat;
   } else if (what == "sound" && w.size() > 2 && w[2] == "buffer") {
-    // As the settings file's buffersize and delay take them.
-    if (!arity(3) || !ToNumber(w[3], event.Count, 256, 29999) || !ToNumber(w[4], a, 0, event.Count - 11))
-      return fail("sound buffer needs a LENGTH from 256 to 29999 and a DELAY from 0 to LENGTH - 11");
+    // As the settings file leaves them: it takes a delay below the length in force when it
+    // reads it, so a delay may be beyond a shorter length set after it (or the default's 1000
+    // beyond a short buffersize).
+    if (!arity(3) || !ToNumber(w[3], event.Count, 256, 29999) || !ToNumber(w[4], a, 0, 29999 - 11))
+      return fail("sound buffer needs a LENGTH from 256 to 29999 and a DELAY from 0 to 29988");
     event.What = TScriptEvent::SoundBuffer;
     event.X = static_cast<int>(a);
   } else if (what == "sound" && arity(1) && w[2] == "open") {
