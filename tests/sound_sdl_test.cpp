@@ -102,6 +102,23 @@ TEST_F(SdlDevice, VolumeScalesAroundTheCentre) {
   }
 }
 
+TEST_F(SdlDevice, ANewBufferStopsPlayUntilTheNextWrite) {
+  plat::SdlWaveOut wave;
+  ASSERT_EQ(wave.Open(), 0u);
+  wave.Prepare(ring, 1000, plat::LoopForever);
+  wave.Write();
+  ASSERT_TRUE(WaitPlayed(wave, 2000));
+  ASSERT_EQ(wave.Prepare(ring, 600, plat::LoopForever), 0u);
+  uint32_t stopped = 0, later = 0;
+  wave.GetPosition(stopped);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  wave.GetPosition(later);
+  EXPECT_EQ(later, stopped);
+  ASSERT_EQ(wave.Write(), 0u);
+  EXPECT_TRUE(WaitPlayed(wave, stopped + 2000));
+  wave.Close();
+}
+
 TEST_F(SdlDevice, TakesChunksOfAQuarterOfTheRingOrLess) {
   struct Case { uint32_t length, chunk; };
   const Case cases[] = {{1, 128},    {503, 128},  {1023, 128},  {1024, 256}, {2047, 256},

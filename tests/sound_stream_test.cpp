@@ -356,3 +356,33 @@ TEST(HeadlessDevice, TheStreamerFollowsTheVirtualDevice) {
   EXPECT_FALSE(host.WaveDevice.IsOpen());
   plat::Install(nullptr);
 }
+
+// What the real device answers, the virtual one answers too: an open device asked to open
+// again is taken (whether or not a driver would be there), a new buffer stops play until the
+// next write, and a closed device has no count.
+TEST(HeadlessDevice, AnswersLikeTheRealDeviceOutsideTheStreamersOrder) {
+  plat::HeadlessWaveOut wave;
+  uint8_t ring[100] = {};
+  ASSERT_EQ(wave.Open(), 0u);
+  wave.SetAvailable(false);
+  EXPECT_EQ(wave.Open(), plat::mm::MMSYSERR_ALLOCATED);
+  wave.Prepare(ring, 100, plat::LoopForever);
+  wave.Write();
+  wave.Advance(2);
+  uint32_t bytes = 0;
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 44u);
+  ASSERT_EQ(wave.Prepare(ring, 50, plat::LoopForever), 0u);
+  EXPECT_FALSE(wave.IsPlaying());
+  wave.Advance(2);
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 44u);
+  wave.Write();
+  wave.Advance(2);
+  wave.GetPosition(bytes);
+  EXPECT_EQ(bytes, 88u);
+  wave.Close();
+  bytes = 7;
+  EXPECT_EQ(wave.GetPosition(bytes), plat::mm::MMSYSERR_INVALHANDLE);
+  EXPECT_EQ(bytes, 0u);
+}

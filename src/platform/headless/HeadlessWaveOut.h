@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/common/WaveRing.h"
 
 namespace plat {
 
@@ -40,7 +41,7 @@ class HeadlessWaveOut : public WaveOut {
   void ClearRecorded() { Recorded_.clear(); }
 
   bool IsOpen() const { return Open_; }
-  bool IsPlaying() const { return Playing_; }
+  bool IsPlaying() const { return Ring_.Playing(); }
   // Opened by a replay's recorded opening: the count moves only as the recording says.
   bool IsFollowing() const { return Following_; }
   int Volume() const { return Volume_; }
@@ -53,14 +54,8 @@ class HeadlessWaveOut : public WaveOut {
   bool Recording_ = false;
   std::vector<uint8_t> Recorded_;
   bool Open_ = false;
-  bool Playing_ = false;
-  const uint8_t* Buffer_ = nullptr;
-  uint32_t Length_ = 0;
-  uint32_t Loops_ = 0;
-  uint32_t LapsDone_ = 0;
-  uint32_t RingPos_ = 0;
-  uint32_t Played_ = 0;     // bytes played since Open (or the last Reset)
-  uint64_t Fraction_ = 0;   // sample fractions carried between advances, in 1/1000
+  WaveRing Ring_;           // its count: the bytes played since Open (or the last Reset)
+  SampleClock Clock_;
   uint32_t Chunk_ = 1;
   int64_t Owed_ = 0;        // samples due by the clock and not yet taken (below 0: taken ahead)
   int Volume_ = 100;

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace plat {
@@ -17,21 +16,9 @@ void SdlWaveOut::Callback(void* self, uint8_t* stream, int length) {
 }
 
 void SdlWaveOut::Play(uint8_t* out, int length) {
-  const int volume = Volume_.load(std::memory_order_relaxed);
-  uint32_t played = 0;
-  int i = 0;
-  for (; i < length && Playing_; ++i) {
-    const int sample = Buffer_[RingPos_];
-    out[i] = volume == 100 ? static_cast<uint8_t>(sample)
-                           : static_cast<uint8_t>(128 + (sample - 128) * volume / 100);
-    ++played;
-    if (++RingPos_ == Length_) {
-      RingPos_ = 0;
-      if (Loops_ != LoopForever && ++LapsDone_ >= Loops_) Playing_ = false;  // the laps are used up
-    }
-  }
-  if (i < length) std::memset(out + i, 128, static_cast<size_t>(length - i));
-  Played_.fetch_add(played, std::memory_order_release);
+  const uint32_t wanted = static_cast<uint32_t>(length);
+  const uint32_t played = Ring_.Take(out, wanted, Volume_.load(std::memory_order_relaxed));
+  std::memset(out + played, 128, wanted - played);  // silence once play has stopped
 }
 
 void SdlWaveOut::Lock() {
@@ -43,7 +30,7 @@ void SdlWaveOut::Unlock() {
 
 bool SdlWaveOut::OpenDevice() {
   SDL_AudioSpec want{}, have{};
-  want.freq = 22050;
+  want.freq = WaveRate;
   want.format = AUDIO_U8;
   want.channels = 1;
   want.samples = static_cast<Uint16>(Chunk_);
@@ -67,11 +54,7 @@ uint32_t SdlWaveOut::Open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return mm::MMSYSERR_NODRIVER;
     StartedAudio_ = true;
   }
-  Playing_ = false;
-  Buffer_ = nullptr;
-  Length_ = 0;
-  RingPos_ = 0;
-  Played_.store(0);
+  Ring_ = WaveRing{};  // no device yet: no callback runs
   if (!OpenDevice()) return mm::MMSYSERR_NODRIVER;
   Open_ = true;
   Lost_ = false;
@@ -81,9 +64,7 @@ uint32_t SdlWaveOut::Open() {
 uint32_t SdlWaveOut::Reset() {
   if (!Open_) return mm::MMSYSERR_INVALHANDLE;
   Lock();
-  Playing_ = false;
-  RingPos_ = 0;
-  Played_.store(0);
+  Ring_.Reset();
   Unlock();
   return mm::MMSYSERR_NOERROR;
 }
@@ -93,6 +74,8 @@ uint32_t SdlWaveOut::Prepare(const uint8_t* buffer, uint32_t length, uint32_t lo
   if (!buffer || length == 0) return mm::MMSYSERR_NOTSUPPORTED;
   if (WaveChunk(length) != Chunk_) {
     // The device takes a chunk that suits the ring: reopened with it before anything plays.
+    // (This is the one device whose Prepare can find no driver: it alone opens one here. It is
+    // then closed, as a failed Open leaves it.)
     Chunk_ = WaveChunk(length);
     if (!Lost_) {
       CloseDevice();
@@ -103,21 +86,16 @@ uint32_t SdlWaveOut::Prepare(const uint8_t* buffer, uint32_t length, uint32_t lo
     }
   }
   Lock();
-  Playing_ = false;
-  Buffer_ = buffer;
-  Length_ = length;
-  Loops_ = loops;
+  Ring_.Prepare(buffer, length, loops);
   Unlock();
   return mm::MMSYSERR_NOERROR;
 }
 
 uint32_t SdlWaveOut::Write() {
   if (!Open_) return mm::MMSYSERR_INVALHANDLE;
-  if (!Buffer_) return mm::WAVERR_UNPREPARED;
+  if (!Ring_.Prepared()) return mm::WAVERR_UNPREPARED;
   Lock();
-  RingPos_ = 0;
-  LapsDone_ = 0;
-  Playing_ = true;
+  Ring_.Start();
   Unlock();
   return mm::MMSYSERR_NOERROR;
 }
@@ -135,16 +113,16 @@ uint32_t SdlWaveOut::GetPosition(uint32_t& bytesPlayed) {
     PlayLost();
     if (SDL_GetTicks() - RetryTicks_ >= 1000) TryReopen();
   }
-  bytesPlayed = Played_.load(std::memory_order_acquire);
+  Lock();
+  bytesPlayed = Ring_.Played();
+  Unlock();
   return mm::MMSYSERR_NOERROR;
 }
 
 uint32_t SdlWaveOut::Unprepare() {
   if (!Open_) return mm::MMSYSERR_INVALHANDLE;
   Lock();
-  Playing_ = false;
-  Buffer_ = nullptr;
-  Length_ = 0;
+  Ring_.Unprepare();
   Unlock();
   return mm::MMSYSERR_NOERROR;
 }
@@ -154,8 +132,7 @@ uint32_t SdlWaveOut::Close() {
   CloseDevice();
   Open_ = false;
   Lost_ = false;
-  Playing_ = false;
-  Buffer_ = nullptr;
+  Ring_.Unprepare();
   return mm::MMSYSERR_NOERROR;
 }
 
@@ -167,7 +144,7 @@ void SdlWaveOut::Lose() {
   CloseDevice();  // the callback has run for the last time
   Lost_ = true;
   LostTicks_ = SDL_GetTicks();
-  LostFraction_ = 0;
+  LostClock_.Restart();
   TryReopen();  // another default device may be there already
 }
 
@@ -179,24 +156,11 @@ bool SdlWaveOut::TryReopen() {
 }
 
 void SdlWaveOut::PlayLost() {
+  // Nothing sounds, but the ring position and the count go on as if it did (there is no
+  // device, so no callback to lock out).
   const uint32_t now = SDL_GetTicks();
-  LostFraction_ += uint64_t{now - LostTicks_} * 22050;
+  Ring_.Skip(LostClock_.Samples(now - LostTicks_));
   LostTicks_ = now;
-  uint64_t due = LostFraction_ / 1000;
-  LostFraction_ %= 1000;
-  // Nothing sounds, but the ring position and the count go on as if it did.
-  uint32_t played = 0;
-  while (Playing_ && due > 0) {
-    const uint32_t step = static_cast<uint32_t>(std::min<uint64_t>(due, Length_ - RingPos_));
-    RingPos_ += step;
-    played += step;
-    due -= step;
-    if (RingPos_ == Length_) {
-      RingPos_ = 0;
-      if (Loops_ != LoopForever && ++LapsDone_ >= Loops_) Playing_ = false;
-    }
-  }
-  Played_.fetch_add(played, std::memory_order_release);
 }
 
 void SdlWaveOut::OnAudioDeviceEvent(bool added, uint32_t which, bool capture) {

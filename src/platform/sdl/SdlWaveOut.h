@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "platform/Platform.h"
+#include "platform/common/WaveRing.h"
 
 namespace plat {
 
@@ -55,16 +56,11 @@ class SdlWaveOut : public WaveOut {
   uint32_t Chunk_ = 512;        // samples per callback; Prepare chooses it from the length
   uint32_t LostTicks_ = 0;      // clock when play was last moved on while lost
   uint32_t RetryTicks_ = 0;     // clock of the last try to reopen while lost
-  uint64_t LostFraction_ = 0;   // sample fractions carried, in 1/1000
+  SampleClock LostClock_;
 
-  // Shared with the audio callback; changed under the device lock.
-  const uint8_t* Buffer_ = nullptr;
-  uint32_t Length_ = 0;
-  uint32_t Loops_ = 0;
-  uint32_t LapsDone_ = 0;
-  uint32_t RingPos_ = 0;
-  bool Playing_ = false;
-  std::atomic<uint32_t> Played_{0};
+  // Shared with the audio callback: the ring is used under the device lock (while there is a
+  // device), the volume, set at any time, is read once per callback.
+  WaveRing Ring_;
   std::atomic<int> Volume_{100};
 };
 

@@ -12,6 +12,7 @@
 #include <deque>
 
 #include "platform/Platform.h"
+#include "platform/common/WaveRing.h"
 
 namespace plat {
 
@@ -29,27 +30,19 @@ class WebWaveOut : public WaveOut {
 
   // The node wants `frames` samples (-1 ... 1) for the output: answers how many of them the
   // device played (the rest, silence, it had none for: stopped, or not yet played by the frame
-  // clock).
+  // clock). The volume applies to the 8-bit samples, as on the desktop, so that the node sounds
+  // the very samples the desktop's device plays.
   int Pull(float* out, int frames);
   // Plays by the page's frame clock: Advance moves the device on.
   void SetFrameClock(bool on) { FrameClock_ = on; }
   void Advance(uint32_t ms);
 
  private:
-  // Takes the next sample of the ring (as -1 ... 1 after the volume), or silence when stopped.
-  float Take();
-
   bool Open_ = false;
-  bool Playing_ = false;
   bool FrameClock_ = false;
-  const uint8_t* Buffer_ = nullptr;
-  uint32_t Length_ = 0;
-  uint32_t Loops_ = 0;
-  uint32_t LapsDone_ = 0;
-  uint32_t RingPos_ = 0;
-  uint32_t Played_ = 0;    // bytes taken since Open (or the last Reset); wraps at 2^32
-  uint64_t Fraction_ = 0;  // frame clock: sample fractions carried, in 1/1000
-  std::deque<float> Sounding_;  // frame clock: played, not yet handed to the node
+  WaveRing Ring_;                 // its count: the bytes taken since Open (or the last Reset)
+  SampleClock Clock_;             // frame clock
+  std::deque<uint8_t> Sounding_;  // frame clock: played, at the volume, not yet handed to the node
   int Volume_ = 100;
 };
 
