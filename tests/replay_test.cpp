@@ -21,13 +21,33 @@ std::string StateOf(const SimRunner& runner) {
   return dump.substr(dump.find("\"frames\""));
 }
 
-// The play-through's script (cheat mode, keys only: the title, four stages, the ending and its
-// staff roll, the title again).
-std::vector<TScriptEvent> PlayThroughScript() {
+// The events of a script file (none, and a failure, when it cannot be read).
+std::vector<TScriptEvent> ScriptOf(const std::string& file) {
   std::vector<TScriptEvent> events;
   std::string error;
-  EXPECT_TRUE(ReadScript(RILO_SOURCE_DIR "/tests/data/playthrough.txt", events, error)) << error;
+  EXPECT_TRUE(ReadScript(file, events, error)) << error;
   return events;
+}
+
+// The play-through's script (cheat mode, keys only: the title, four stages, the ending and its
+// staff roll, the title again).
+std::vector<TScriptEvent> PlayThroughScript() { return ScriptOf(RILO_SOURCE_DIR "/tests/data/playthrough.txt"); }
+
+// Starts `runner` on `events` as a replay: the game's data and no settings file, since a
+// recording brings its cheat switch, key bindings and sound buffer.
+bool StartReplay(SimRunner& runner, const std::vector<TScriptEvent>& events, const std::string& folder) {
+  SimOptions options;
+  options.DataDir = RILO_GAME_DIR;
+  options.IniFile = folder + "/none.ini";
+  runner.SetEvents(events);
+  return runner.Start(options);
+}
+
+// The neighbourhood of the first place where two states differ, for a failure's message.
+std::string AtFirstDifference(const std::string& a, const std::string& b) {
+  const size_t at = std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
+  const size_t from = at > 60 ? at - 60 : 0;
+  return a.substr(from, 120) + "\n" + b.substr(from, 120);
 }
 
 constexpr int64_t PlayThroughSteps = 13500;  // back on the title after the ending
@@ -43,13 +63,9 @@ struct TRun {
 // settings file.
 TRun Replayed(const std::vector<TScriptEvent>& events, const std::string& folder) {
   SimRunner runner;
-  SimOptions options;
-  options.DataDir = RILO_GAME_DIR;
-  options.IniFile = folder + "/none.ini";  // the recording brings the cheat switch and the buffer
   runner.Host.WaveDevice.SetRecording(true);
-  runner.SetEvents(events);
   TRun run;
-  if (!runner.Start(options)) return run;
+  if (!StartReplay(runner, events, folder)) return run;
   while (FormRilo->StepCount < PlayThroughSteps) {
     runner.StepOnce();
     if (FormRilo->StepCount % StateEvery == 0) run.States.push_back(StateOf(runner));
@@ -112,9 +128,7 @@ TEST(Replay, ARecordingThroughTheEndingKeepsTheDevicesPositions) {
       recorded.Sound = game.Host.WaveDevice.Recorded();
     }
     EXPECT_EQ(recorded.Sound.size() > 1000000, c.Available);
-    std::vector<TScriptEvent> events;
-    std::string error;
-    ASSERT_TRUE(ReadScript(file, events, error)) << error;
+    std::vector<TScriptEvent> events = ScriptOf(file);
     size_t opened = 0, failed = 0, moved = 0, offChunk = 0;
     for (const TScriptEvent& e : events) {
       opened += e.What == TScriptEvent::SoundOpen;
@@ -170,9 +184,7 @@ TEST(Replay, ARecordedIrregularPlayWithAShakeReplaysToTheSameState) {
     recordedSteps = FormRilo->StepCount;
     EXPECT_GT(recordedSteps, 300);
   }
-  std::vector<TScriptEvent> events;
-  std::string error;
-  ASSERT_TRUE(ReadScript(file, events, error)) << error;
+  const std::vector<TScriptEvent> events = ScriptOf(file);
   bool idle = false, catchUp = false;
   for (const TScriptEvent& e : events) {
     idle |= e.What == TScriptEvent::Idle;
@@ -181,19 +193,14 @@ TEST(Replay, ARecordedIrregularPlayWithAShakeReplaysToTheSameState) {
   EXPECT_TRUE(idle);
   EXPECT_TRUE(catchUp);
 
-  SimRunner runner;  // no settings file: the recording brings the cheat switch
-  SimOptions options;
-  options.DataDir = RILO_GAME_DIR;
-  options.IniFile = dir.Path() + "/none.ini";
-  runner.SetEvents(events);
-  ASSERT_TRUE(runner.Start(options));
+  SimRunner runner;
+  ASSERT_TRUE(StartReplay(runner, events, dir.Path()));
   Quake = 400;
   while (FormRilo->StepCount < recordedSteps) runner.StepOnce();
   EXPECT_EQ(FormRilo->StepCount, recordedSteps);
   EXPECT_TRUE(CheatMode);
   const std::string replayed = StateOf(runner);
-  const size_t differ = std::mismatch(replayed.begin(), replayed.end(), recorded.begin(), recorded.end()).first - replayed.begin();
-  EXPECT_EQ(replayed, recorded) << "first difference at: " << replayed.substr(differ > 40 ? differ - 40 : 0, 80);
+  EXPECT_EQ(replayed, recorded) << AtFirstDifference(replayed, recorded);
 }
 
 TEST(Replay, ARecordingKeepsItsKeyBindings) {
@@ -218,15 +225,8 @@ TEST(Replay, ARecordingKeepsItsKeyBindings) {
     recordedSteps = FormRilo->StepCount;
     EXPECT_GT(Stage, 0);
   }
-  std::vector<TScriptEvent> events;
-  std::string error;
-  ASSERT_TRUE(ReadScript(file, events, error)) << error;
-  SimRunner runner;  // no settings file: the recording brings the bindings
-  SimOptions options;
-  options.DataDir = RILO_GAME_DIR;
-  options.IniFile = dir.Path() + "/none.ini";
-  runner.SetEvents(events);
-  ASSERT_TRUE(runner.Start(options));
+  SimRunner runner;
+  ASSERT_TRUE(StartReplay(runner, ScriptOf(file), dir.Path()));
   while (FormRilo->StepCount < recordedSteps) runner.StepOnce();
   EXPECT_EQ(StateOf(runner), recorded);
   EXPECT_EQ(Bindings.Shot, 'K');
@@ -244,9 +244,7 @@ TEST(Replay, ARecordingKeepsAStallBeyondTheScriptLimitAsTheLongestWait) {
       recorder.OnIdle();
     }
   }
-  std::vector<TScriptEvent> events;
-  std::string error;
-  ASSERT_TRUE(ReadScript(file, events, error)) << error;
+  const std::vector<TScriptEvent> events = ScriptOf(file);
   const auto wait = std::find_if(events.begin(), events.end(),
                                  [](const TScriptEvent& e) { return e.What == TScriptEvent::Wait; });
   ASSERT_NE(wait, events.end());
@@ -275,9 +273,7 @@ TEST(Replay, ARecordingKeepsALongStallOfTheDeviceAsLessByWholeLaps) {
     playPos = SoundComponent().Synth->PlayPos;
     steps = FormRilo->StepCount;
   }
-  std::vector<TScriptEvent> events;
-  std::string error;
-  ASSERT_TRUE(ReadScript(file, events, error)) << error;
+  const std::vector<TScriptEvent> events = ScriptOf(file);
   uint32_t most = 0;
   for (const TScriptEvent& e : events)
     for (const uint32_t played : e.Played) most = std::max(most, played);
@@ -285,11 +281,7 @@ TEST(Replay, ARecordingKeepsALongStallOfTheDeviceAsLessByWholeLaps) {
   EXPECT_GT(most, MaxPlayedBytes - 3000);
 
   SimRunner runner;
-  SimOptions options;
-  options.DataDir = RILO_GAME_DIR;
-  options.IniFile = dir.Path() + "/none.ini";
-  runner.SetEvents(events);
-  ASSERT_TRUE(runner.Start(options));
+  ASSERT_TRUE(StartReplay(runner, events, dir.Path()));
   while (FormRilo->StepCount < steps) runner.StepOnce();
   // The step clock stands an hour and 59 minutes earlier (the stall was kept as a minute's wait).
   const auto withoutClock = [](std::string state) {
@@ -329,21 +321,13 @@ TEST(Replay, ARecordingKeepsADelayBeyondItsBufferLength) {
       recorded = StateOf(game.Runner);
       steps = FormRilo->StepCount;
     }
-    std::vector<TScriptEvent> events;
-    std::string error;
-    ASSERT_TRUE(ReadScript(file, events, error)) << error;
     SimRunner runner;
-    SimOptions options;
-    options.DataDir = RILO_GAME_DIR;
-    options.IniFile = dir.Path() + "/none.ini";
-    runner.SetEvents(events);
-    ASSERT_TRUE(runner.Start(options));
+    ASSERT_TRUE(StartReplay(runner, ScriptOf(file), dir.Path()));
     while (FormRilo->StepCount < steps) runner.StepOnce();
     EXPECT_EQ(SoundComponent().BufferSize(), c.Length);
     EXPECT_EQ(SoundComponent().Delay(), c.Delay);
     const std::string replayed = StateOf(runner);
-    const size_t differ = std::mismatch(replayed.begin(), replayed.end(), recorded.begin(), recorded.end()).first - replayed.begin();
-    EXPECT_EQ(differ, replayed.size()) << replayed.substr(differ > 60 ? differ - 60 : 0, 120) << "\n" << recorded.substr(differ > 60 ? differ - 60 : 0, 120);
+    EXPECT_EQ(replayed, recorded) << AtFirstDifference(replayed, recorded);
   }
 }
 

@@ -1,6 +1,13 @@
 # Shared by the window tests (sourced): a virtual display with a window manager, the game's
 # window and its focus. The caller traps EXIT to kill $xvfb_pid and $wm_pid.
 
+# Links the game's data files in GAME_DIR (sheets, effects, songs, tones) into FOLDER:
+# link_data GAME_DIR FOLDER
+link_data() {
+  local f
+  for f in "$1"/*.bmp "$1"/*.wav "$1"/*.vbm "$1"/*.wdt; do ln -s "$f" "$2/"; done
+}
+
 # Starts Xvfb on a display it finds free and a window manager on it; SDL plays to its dummy
 # audio driver.
 start_display() {

@@ -14,7 +14,7 @@ work=$(mktemp -d)
 [ -z "${PARITY_KEEP:-}" ] || echo "work folder: $work"
 game_pid= xvfb_pid= wm_pid=
 trap 'kill $game_pid $xvfb_pid $wm_pid 2>/dev/null || true; [ -n "${PARITY_KEEP:-}" ] || rm -rf "$work"' EXIT
-for f in "$game_dir"/*.bmp "$game_dir"/*.wav "$game_dir"/*.vbm "$game_dir"/*.wdt; do ln -s "$f" "$work/"; done
+link_data "$game_dir" "$work"
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share  # no settings of the machine
 start_display
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/device.raw

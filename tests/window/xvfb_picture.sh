@@ -11,7 +11,7 @@ source "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
 game_pid= xvfb_pid= wm_pid=
 trap 'kill $game_pid $xvfb_pid $wm_pid 2>/dev/null || true; rm -rf "$work"' EXIT
-for f in "$game_dir"/*.bmp "$game_dir"/*.wav "$game_dir"/*.vbm "$game_dir"/*.wdt; do ln -s "$f" "$work/"; done
+link_data "$game_dir" "$work"
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 mkdir -p "$XDG_CONFIG_HOME/rilo"
 printf 'cheat\n1\nfocuspause\n0\n' >"$XDG_CONFIG_HOME/rilo/rilo.ini"  # a click puts a tile
