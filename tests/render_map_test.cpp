@@ -15,6 +15,20 @@ namespace {
 
 using plat::Rgb;
 
+// Three cells that are no plain 32 x 32 tile: one with holes, one of 2 x 2 and one of 40 x 5,
+// wider than a cell.
+plat::Picture OddCellSheet() {
+  plat::Picture p = testbmp::Blank(80, 44, Rgb{0, 0, 0});
+  testbmp::Frame(p, 1, 1, 34, 34, Rgb{255, 255, 255});  // 32 x 32 with holes
+  for (int y = 2; y < 34; ++y)
+    for (int x = 2; x < 34; ++x) p.At(x, y) = (x * y) % 3 ? Rgb{0, 0, 255} : Rgb{255, 255, 255};
+  testbmp::Frame(p, 36, 1, 4, 4, Rgb{255, 255, 255});  // 2 x 2
+  testbmp::FillInside(p, 36, 1, 4, 4, Rgb{0, 255, 0});
+  testbmp::Frame(p, 1, 36, 42, 7, Rgb{255, 255, 255});  // 40 x 5
+  testbmp::FillInside(p, 1, 36, 42, 7, Rgb{255, 0, 0});
+  return p;
+}
+
 // The game's map and surface, as start-up sets them: 198 x 15 cells of 32 x 32, a 512 x 384
 // view in a 768 x 448 surface at (128, 32). Patterns 0 ... 7 are opaque cells of one value
 // each (Value(k)); pattern 8 is opaque with a first column of value 3 and the rest 224.
@@ -214,14 +228,7 @@ TEST(MapDrawing, SpritesAreDrawnOverTheMapAndTheMapMouseEventsGetWorldPositions)
 // on each visited cell in turn and drawing it as a sprite does.
 TEST(MapDrawing, MatchesDrawingEachVisitedCellInTurn) {
   GameMap g;
-  plat::Picture p = testbmp::Blank(80, 44, Rgb{0, 0, 0});
-  testbmp::Frame(p, 1, 1, 34, 34, Rgb{255, 255, 255});  // 32 x 32 with holes
-  for (int y = 2; y < 34; ++y)
-    for (int x = 2; x < 34; ++x) p.At(x, y) = (x * y) % 3 ? Rgb{0, 0, 255} : Rgb{255, 255, 255};
-  testbmp::Frame(p, 36, 1, 4, 4, Rgb{255, 255, 255});  // 2 x 2
-  testbmp::FillInside(p, 36, 1, 4, 4, Rgb{0, 255, 0});
-  testbmp::Frame(p, 1, 36, 42, 7, Rgb{255, 255, 255});  // 40 x 5: wider than a cell
-  testbmp::FillInside(p, 1, 36, 42, 7, Rgb{255, 0, 0});
+  plat::Picture p = OddCellSheet();
   const int32_t holes = g.spr.PatCount();
   ASSERT_EQ(g.spr.Pats.CutSheet(p), 3);
   const int32_t kinds[] = {0, 8, holes, holes + 1, holes + 2, holes + 3, 1000};
@@ -334,14 +341,7 @@ TEST(MapFrames, FramesDrawnWhenLookedAtShowWhatDrawingEveryFrameShows) {
   FrameKeeper host;
   plat::Install(&host);
   GameMap lazy, eager;
-  plat::Picture p = testbmp::Blank(80, 44, Rgb{0, 0, 0});
-  testbmp::Frame(p, 1, 1, 34, 34, Rgb{255, 255, 255});  // 32 x 32 with holes
-  for (int y = 2; y < 34; ++y)
-    for (int x = 2; x < 34; ++x) p.At(x, y) = (x * y) % 3 ? Rgb{0, 0, 255} : Rgb{255, 255, 255};
-  testbmp::Frame(p, 36, 1, 4, 4, Rgb{255, 255, 255});  // 2 x 2
-  testbmp::FillInside(p, 36, 1, 4, 4, Rgb{0, 255, 0});
-  testbmp::Frame(p, 1, 36, 42, 7, Rgb{255, 255, 255});  // 40 x 5
-  testbmp::FillInside(p, 1, 36, 42, 7, Rgb{255, 0, 0});
+  plat::Picture p = OddCellSheet();
   const int32_t holes = lazy.spr.PatCount();
   for (GameMap* g : {&lazy, &eager}) {
     plat::Picture sheet = p;
