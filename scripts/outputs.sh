@@ -6,8 +6,9 @@
 #
 # The set: the play-through (trace, dump, picture, sound); random plays in cheat mode that jump
 # through every stage, the bosses and the ending; random plays of a mortal hero in each stage
-# (no cheat key but the one that picks the stage: it dies, and continues); every song rendered for 200 s; the pattern atlas. The random plays
-# are made from fixed seeds, so the inputs are the same on every machine.
+# (no cheat key but the one that picks the stage: it dies, and continues); every song rendered
+# for 200 s; the pattern atlas. The random plays come from fixed seeds, so the inputs are the
+# same on every machine.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: scripts/outputs.sh BUILD_DIR OUT_DIR" >&2; exit 2; }
 here=$(cd "$(dirname "$0")/.." && pwd)
