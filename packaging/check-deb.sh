@@ -16,6 +16,10 @@ deb=$(echo "$build"/package/rilo_*.deb)
 [ -f "$deb" ] || { echo "cpack made no package"; cat "$build/cpack.log"; exit 1; }
 version=$(dpkg-deb -f "$deb" Version)
 echo "package: $deb ($(du -k "$deb" | cut -f1) KB)"
+# Debian's checks of a package: any error or warning fails (its notes on running as root aside).
+findings=$(lintian --fail-on error,warning "$deb" 2>&1) ||
+  { echo "lintian found errors or warnings in $deb:"; echo "$findings"; exit 1; }
+echo "lintian: no error and no warning"
 
 exec 9</var/lib/dpkg
 flock 9

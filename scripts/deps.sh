@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, when any is missing
-# (with the validators of the desktop entry, the metainfo and the manual page, and what CPack
-# needs to build the Debian package).
+# (with the validators of the desktop entry, the metainfo and the manual page, what CPack
+# needs to build the Debian package, and lintian to check it).
 #   RILO_FUZZ=1       adds the fuzz and sanitizer build's: clang and its runtimes
 #   RILO_WEB=1        adds the web page's build: Debian's emscripten
 #   RILO_WEB_TESTS=1  adds the page's browser test: chromium, node's package manager, and the
@@ -14,7 +14,7 @@ packages=(
   fonts-ipafont-gothic fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool openbox imagemagick sox
-  desktop-file-utils appstream groff-base dpkg-dev file
+  desktop-file-utils appstream groff-base dpkg-dev file lintian
 )
 # The fuzz and sanitizer build: clang, its sanitizer and fuzzer runtimes, llvm-symbolizer for
 # readable reports.
