@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, when any is missing
 # (with the validators of the desktop entry, the metainfo and the manual page, what CPack
-# needs to build the Debian package, and lintian to check it).
+# needs to build the Debian package, lintian to check it, and libebur128, with which the tests
+# measure loudness).
 #   RILO_FUZZ=1       adds the fuzz and sanitizer build's: clang and its runtimes
 #   RILO_WEB=1        adds the web page's build: Debian's emscripten
 #   RILO_WEB_TESTS=1  adds the page's browser test: chromium, node's package manager, and the
@@ -12,7 +13,7 @@ packages=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   fonts-ipafont-gothic fonts-dejavu-core
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
   xvfb xauth x11-utils xdotool openbox imagemagick sox
   desktop-file-utils appstream groff-base dpkg-dev file lintian
 )

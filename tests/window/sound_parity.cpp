@@ -11,8 +11,9 @@
 //
 //   sound_parity DEVICE.raw RUNNER.wav RUNNER-NO-EFFECTS.wav
 //
-// Prints the figures; exit status 0 when the tracks are identical and effects sound in them, 1
-// otherwise, 2 on bad input.
+// Prints the figures, the loudness of each track among them (and of the music and the effects
+// apart); exit status 0 when the tracks are identical and effects sound in them, 1 otherwise, 2
+// on bad input.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "sound/SWavLoad.h"
+#include "support/Loudness.h"
 
 namespace {
 
@@ -143,6 +145,16 @@ int main(int argc, char** argv) {
   std::printf("  effects: %zu samples in %zu stretches, %zu stretches identical, %.2f %% equal\n",
               effects.Compared, stretches, stretchesSame, Percent(effects.Equal, effects.Compared));
   std::printf("  music alone: %zu samples, %.2f %% equal\n", rest.Compared, Percent(rest.Equal, rest.Compared));
+  // Loudness over the runner's track and the device's samples that stand for it; the music is
+  // the track played with silent effects, the effects what they add to it.
+  Bytes played, effectsMixed(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (At(device, best, i) >= 0) played.push_back(static_cast<uint8_t>(At(device, best, i)));
+    effectsMixed[i] = static_cast<uint8_t>(std::clamp(runner[i] - music[i] + 128, 0, 255));
+  }
+  std::printf("  loudness: device %.2f LUFS, runner %.2f LUFS; the music alone %.2f, the effects as mixed %.2f\n",
+              loudness::Integrated(played), loudness::Integrated(runner), loudness::Integrated(music),
+              loudness::Integrated(effectsMixed));
   for (size_t i = 0; i < n; ++i) {
     if (At(device, best, i) == runner[i]) continue;
     std::printf("  first difference at runner sample %zu (%.3f s), %s: device %d, runner %d\n", i,
