@@ -1,12 +1,14 @@
 // The built songs and effects through the game's own loaders and synthesizer: every song and
 // effect loads, effects are centred, songs keep their headroom over two loops and under a busy
-// mix of effects, and the ending song cues the staff roll.
+// mix of effects, songs sit at the loudness of docs/music.md (EBU R128, measured by
+// support/Loudness), and the ending song cues the staff roll.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "sound/SSound.h"
 #include "sound/SVombrel.h"
 #include "sound/SWavLoad.h"
+#include "support/Loudness.h"
 
 namespace {
 
@@ -30,6 +33,11 @@ const char* const kEffects[] = {
     "BossCome.wav"};
 
 constexpr uint32_t kFrameMs = 17;
+
+// The loudness targets of docs/music.md (Levels), in LUFS and LU.
+constexpr double kStageLoudness = -16;     // the title, the stage songs and the boss ...
+constexpr double kStageTolerance = 0.5;    // ... each within this of it
+constexpr double kScenesBelow = 1.5;       // continue, game over, ending: at most this below them
 
 // Samples at the limits 0 or 255 (cut off by the clamp), and the 99th percentile of |x - 128|.
 struct Levels {
@@ -89,6 +97,13 @@ class MusicAssets : public ::testing::Test {
       EXPECT_LT(ms, 200000u) << "two loops take more than 200 s";
       return !done && ms < 200000;
     });
+  }
+
+  // The integrated loudness of a song over its first two loops (or the whole song), fresh.
+  double SongLoudness(const char* song) {
+    TVombrel vb;
+    EXPECT_EQ(vb.LoadMusic(song), 0) << song;
+    return loudness::Integrated(PlayTwoLoops(vb));
   }
 
   plat::HeadlessPlatform Host;
@@ -184,6 +199,24 @@ TEST_F(MusicAssets, ABusyMixOfEffectsOverTheStageSongsSeldomClips) {
     const Bytes& s = Host.WaveDevice.Recorded();
     ASSERT_GT(s.size(), 22050u * 59) << song;
     EXPECT_LE(Measure(s.begin(), s.end()).Clipped, s.size() / 10000) << song;  // 0.01 %
+  }
+}
+
+TEST_F(MusicAssets, SongsAreMatchedInLoudness) {
+  // The title, the stage songs and the boss at one loudness, so that no change of scene jumps
+  // in level; the continue, game-over and ending songs a little below them.
+  double stage = 0;
+  for (const char* song : {"Title.vbm", "Stage1.vbm", "Stage2.vbm", "Stage3.vbm", "Stage4.vbm", "boss.vbm"}) {
+    const double lufs = SongLoudness(song);
+    std::printf("%-11s %6.2f LUFS\n", song, lufs);
+    EXPECT_NEAR(lufs, kStageLoudness, kStageTolerance) << song;
+    stage += lufs / 6;
+  }
+  for (const char* song : {"Cont.vbm", "Gov.vbm", "Ending.vbm"}) {
+    const double lufs = SongLoudness(song);
+    std::printf("%-11s %6.2f LUFS\n", song, lufs);
+    EXPECT_LE(lufs, stage) << song;
+    EXPECT_GE(lufs, stage - kScenesBelow) << song;
   }
 }
 
