@@ -1,6 +1,6 @@
 // The built songs and effects through the game's own loaders and synthesizer: every song and
 // effect loads, effects are centred, songs keep their headroom over two loops and under a busy
-// mix of effects, songs sit at the loudness of docs/music.md (EBU R128, measured by
+// mix of effects, songs and effects sit at the loudness of docs/music.md (EBU R128, measured by
 // support/Loudness), and the ending song cues the staff roll.
 #include <gtest/gtest.h>
 
@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "platform/headless/HeadlessPlatform.h"
+#include "shell/SReplay.h"
 #include "sound/SSound.h"
 #include "sound/SVombrel.h"
 #include "sound/SWavLoad.h"
 #include "support/Loudness.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -32,12 +34,16 @@ const char* const kEffects[] = {
     "kachung.wav", "bom0.wav",   "SwDwn.wav",   "lowbat.wav", "die2.wav",    "1Up.wav",
     "BossCome.wav"};
 
+// The songs heard in play, under the effects.
+const char* const kStageSongs[] = {"Stage1.vbm", "Stage2.vbm", "Stage3.vbm", "Stage4.vbm", "boss.vbm"};
+
 constexpr uint32_t kFrameMs = 17;
 
 // The loudness targets of docs/music.md (Levels), in LUFS and LU.
 constexpr double kStageLoudness = -16;     // the title, the stage songs and the boss ...
 constexpr double kStageTolerance = 0.5;    // ... each within this of it
 constexpr double kScenesBelow = 1.5;       // continue, game over, ending: at most this below them
+constexpr double kFeedbackAbove[] = {2, 4};  // the hero's feedback over the stage music
 
 // Samples at the limits 0 or 255 (cut off by the clamp), and the 99th percentile of |x - 128|.
 struct Levels {
@@ -106,6 +112,32 @@ class MusicAssets : public ::testing::Test {
     return loudness::Integrated(PlayTwoLoops(vb));
   }
 
+  // A minute of a stage song through the game's request rule and frame hand-off, with
+  // `requests` (given the step) made in every step before the hand-off. Answers what the device
+  // played.
+  template <typename Requests>
+  Bytes PlayMinute(const char* song, Requests requests) {
+    TVombrel vb;
+    ResetSoundGlobals();
+    UseSoundComponent(&vb);
+    LoadSounds();
+    EXPECT_EQ(vb.EffectCount(), 25);
+    PlayMusic(song);
+    Host.WaveDevice.ClearRecorded();
+    Host.WaveDevice.SetRecording(true);
+    StartMusic();
+    for (uint32_t step = 0; step * kFrameMs < 60000; ++step) {
+      Host.Advance(kFrameMs);
+      requests(step);
+      SoundFrame();
+    }
+    StopMusic();
+    Host.WaveDevice.SetRecording(false);
+    UseSoundComponent(nullptr);
+    ResetSoundGlobals();
+    return Host.WaveDevice.Recorded();
+  }
+
   plat::HeadlessPlatform Host;
 };
 
@@ -172,33 +204,35 @@ TEST_F(MusicAssets, EverySongKeepsItsHeadroomOverTwoLoops) {
   }
 }
 
-TEST_F(MusicAssets, ABusyMixOfEffectsOverTheStageSongsSeldomClips) {
-  for (const char* song : {"Stage1.vbm", "Stage2.vbm", "Stage3.vbm", "Stage4.vbm", "boss.vbm"}) {
-    TVombrel vb;
-    ResetSoundGlobals();
-    UseSoundComponent(&vb);
-    LoadSounds();
-    ASSERT_EQ(vb.EffectCount(), 25);
-    PlayMusic(song);
-    // Rapid fire (a shot every 9 steps), an explosion every 2 s and an extra life every 10 s,
-    // through the game's request rule and frame hand-off.
-    Host.WaveDevice.ClearRecorded();
-    Host.WaveDevice.SetRecording(true);
-    StartMusic();
-    for (uint32_t step = 0; step * kFrameMs < 60000; ++step) {
-      Host.Advance(kFrameMs);
-      if (step % 9 == 0) PlaySe(SeShot);
-      if (step % 120 == 60) PlaySe(SeBom2);
-      if (step % 600 == 300) PlaySe(Se1Up);
-      SoundFrame();
+TEST_F(MusicAssets, ABusyMixOfEffectsOverTheStageSongsIsHeardAndSeldomClips) {
+  // Rapid fire (a shot every 9 steps), an explosion every 2 s and an extra life every 10 s,
+  // through the game's request rule and frame hand-off; and the same with the low-power alarm
+  // as the hero asks for it while its power drains (every 10 steps) and once it is out (every
+  // 4), which the alarm's priority lets through over the shots and explosions.
+  const struct {
+    const char* What;
+    uint32_t AlarmEvery;
+  } mixes[] = {{"", 0}, {" with the power draining", 10}, {" with the power out", 4}};
+  for (const char* song : kStageSongs) {
+    const Bytes music = PlayMinute(song, [](uint32_t) {});
+    for (const auto& mix : mixes) {
+      const std::string what = song + std::string(mix.What);
+      const Bytes s = PlayMinute(song, [&](uint32_t step) {
+        if (step % 9 == 0) PlaySe(SeShot);
+        if (step % 120 == 60) PlaySe(SeBom2);
+        if (step % 600 == 300) PlaySe(Se1Up);
+        if (mix.AlarmEvery && step % mix.AlarmEvery == 0) PlaySe(SeLowBat);
+      });
+      ASSERT_GT(s.size(), 22050u * 59) << what;
+      ASSERT_EQ(s.size(), music.size()) << what;
+      EXPECT_LE(Measure(s.begin(), s.end()).Clipped, s.size() / 10000) << what;  // 0.01 %
+      if (mix.AlarmEvery) continue;
+      // The effects as mixed (what they add to the song), together, about as loud as the song:
+      // at most 1 LU under it.
+      Bytes effects(s.size());
+      for (size_t i = 0; i < s.size(); ++i) effects[i] = static_cast<uint8_t>(std::clamp(s[i] - music[i] + 128, 0, 255));
+      EXPECT_GE(loudness::Integrated(effects), loudness::Integrated(music) - 1) << what;
     }
-    StopMusic();
-    Host.WaveDevice.SetRecording(false);
-    UseSoundComponent(nullptr);
-    ResetSoundGlobals();
-    const Bytes& s = Host.WaveDevice.Recorded();
-    ASSERT_GT(s.size(), 22050u * 59) << song;
-    EXPECT_LE(Measure(s.begin(), s.end()).Clipped, s.size() / 10000) << song;  // 0.01 %
   }
 }
 
@@ -217,6 +251,37 @@ TEST_F(MusicAssets, SongsAreMatchedInLoudness) {
     std::printf("%-11s %6.2f LUFS\n", song, lufs);
     EXPECT_LE(lufs, stage) << song;
     EXPECT_GE(lufs, stage - kScenesBelow) << song;
+  }
+}
+
+TEST_F(MusicAssets, TheHerosFeedbackStandsAboveTheStageMusicAndEventsAboveThat) {
+  double loudest = -1e9, quietest = 1e9;
+  for (const char* song : kStageSongs) {
+    const double lufs = SongLoudness(song);
+    loudest = std::max(loudest, lufs);
+    quietest = std::min(quietest, lufs);
+  }
+  // Each effect played back to back for 4 s (the level of rapid fire, and enough to measure a
+  // 60 ms shot). The shot, hits, explosions, the propeller thrown and back, the score pop and
+  // the pickup: 2 to 4 LU above every stage song. The events (the alarm, a life lost, an extra
+  // life, the boss coming) at least as far above.
+  const struct {
+    const char* Effect;
+    bool Event;
+  } effects[] = {{"shot.wav", false},  {"ftaki.wav", false}, {"bosstaki.wav", false}, {"bom2.wav", false},
+                 {"bom0.wav", false},  {"fpon1.wav", false}, {"putprop.wav", false},  {"ret.wav", false},
+                 {"get.wav", false},   {"lowbat.wav", true}, {"die2.wav", true},      {"1Up.wav", true},
+                 {"BossCome.wav", true}};
+  TVombrel vb;
+  for (const auto& e : effects) {
+    const TWavLoader* wav = vb.LoadEffect(e.Effect);
+    ASSERT_NE(wav, nullptr) << e.Effect;
+    const double lufs = loudness::Looped(wav->Data, static_cast<size_t>(wav->Count));
+    std::printf("%-13s %6.2f LUFS, %+.2f LU over the loudest stage song\n", e.Effect, lufs, lufs - loudest);
+    EXPECT_GE(lufs - loudest, kFeedbackAbove[0]) << e.Effect;
+    if (!e.Event) {
+      EXPECT_LE(lufs - quietest, kFeedbackAbove[1]) << e.Effect;
+    }
   }
 }
 
@@ -255,6 +320,29 @@ TEST_F(MusicAssets, EndingCuesTheStaffRollFromAToPAboutSixSecondsApart) {
   // The first line comes soon after the music starts, the last well before the music ends.
   EXPECT_LT(cues.front().second, 8000u);
   EXPECT_EQ(vb.Title(), "P");
+}
+
+TEST(GameSound, TheWholeGamePlayedThroughSeldomClips) {
+  // The effects as the game really asks for them: hits and pops in quick succession, explosions
+  // restarted every 4 or 12 steps while a boss or a mid-boss blows up, each restart mixed over
+  // what the ring holds of the one before. The play-through (title, four stages and their
+  // bosses, the ending) clips no more often than the busy mix may.
+  std::vector<TScriptEvent> events;
+  std::string error;
+  ASSERT_TRUE(ReadScript(RILO_SOURCE_DIR "/tests/data/playthrough.txt", events, error)) << error;
+  TempDir dir;
+  SimRunner runner;
+  SimOptions options;
+  options.DataDir = RILO_GAME_DIR;
+  options.IniFile = dir.Write("rilo.ini", Lines({"cheat", "1"}));
+  runner.SetEvents(events);
+  ASSERT_TRUE(runner.Start(options));
+  runner.Host.WaveDevice.SetRecording(true);
+  for (int step = 0; step < 14000 && runner.StepOnce(); ++step) {
+  }
+  const Bytes& s = runner.Host.WaveDevice.Recorded();
+  ASSERT_GT(s.size(), 22050u * 200);
+  EXPECT_LE(Measure(s.begin(), s.end()).Clipped, s.size() / 10000);  // 0.01 %
 }
 
 }  // namespace
