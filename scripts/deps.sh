@@ -7,6 +7,10 @@
 #   RILO_WEB=1        adds the web page's build: Debian's emscripten
 #   RILO_WEB_TESTS=1  adds the page's browser test: chromium, node's package manager, and the
 #                     test's node packages (tests/web/package-lock.json) from the npm registry
+#   RILO_WINDOWS=1    adds the Windows build's: the MinGW-w64 cross compilers, Wine (which runs
+#                     the Windows programs the build and the tests run), dpkg-dev (to unpack
+#                     Debian's source packages of the libraries) and zip
+#   RILO_WINDOWS_TESTS=1  adds the Windows tests': PulseAudio, whose null sink Wine plays to
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(
@@ -21,6 +25,10 @@ packages=(
 # readable reports.
 if [ "${RILO_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev llvm); fi
 if [ "${RILO_WEB:-0}" = 1 ]; then packages+=(emscripten python3); fi
+if [ "${RILO_WINDOWS:-0}" = 1 ]; then
+  packages+=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev zip)
+fi
+if [ "${RILO_WINDOWS_TESTS:-0}" = 1 ]; then packages+=(pulseaudio pulseaudio-utils unzip); fi
 if [ "${RILO_WEB_TESTS:-0}" = 1 ]; then
   packages+=(chromium)
   # node comes with emscripten; its package manager separately, unless one is there already.

@@ -1,6 +1,6 @@
 // Files: the one reader and the one writer every file of the game goes through, and the data
-// folder the game's own files are found in. POSIX calls only (no SDL), so every backend can use
-// them. Included by platform/Platform.h.
+// folder the game's own files are found in. The system's calls only (no SDL), so every backend
+// can use them: POSIX systems' or Windows'. Included by platform/Platform.h.
 #pragma once
 
 #include <cstddef>
@@ -67,6 +67,10 @@ std::string DataFile(const std::string& name);
 // The folder the running program was started from (with a trailing '/'), or "" when unknown.
 std::string ProgramDir();
 
+// The program's arguments as UTF-8 (Windows hands them over in UTF-16 as well, and in its
+// narrow code page only what that code page can hold).
+std::vector<std::string> Arguments(int argc, char** argv);
+
 // ---- Writing -------------------------------------------------------------------------------
 
 enum class WriteMode {
@@ -75,9 +79,10 @@ enum class WriteMode {
 };
 
 // Writes one file so that it appears whole or not at all. The bytes go into a temporary file
-// created exclusively beside the target (O_EXCL: never through a name planted there); Finish
-// flushes, fsyncs and closes it, moves it into place (New: only where the name is free, without
-// ever replacing what is there; Replace: over the old file, atomically) and fsyncs the folder.
+// created exclusively beside the target (never through a name planted there); Finish flushes,
+// syncs and closes it, moves it into place (New: only where the name is free, without ever
+// replacing what is there; Replace: over the old file, atomically) and syncs the folder (on
+// Windows the move itself is written through).
 // Every step is checked. On failure the temporary file is removed, the name keeps what it had
 // and Error() is one line naming the file and the reason.
 class FileWriter {
@@ -102,7 +107,7 @@ class FileWriter {
   // Removes the unfinished file.
   void Discard();
 
-  bool IsOpen() const { return Fd_ >= 0; }
+  bool IsOpen() const { return File_ != -1; }
   // The last Finish failed only because the name is in use (WriteMode::New); the file is kept
   // for FinishAs.
   bool NameTaken() const { return NameTaken_; }
@@ -112,7 +117,7 @@ class FileWriter {
   bool Fail(const std::string& why);
   bool Close();
   WriteMode Mode_;
-  int Fd_ = -1;
+  intptr_t File_ = -1;  // the temporary file (a descriptor, or a Windows handle)
   std::string Name_, Temp_, Error_, Buffer_;
   bool Failed_ = false;
   bool NameTaken_ = false;

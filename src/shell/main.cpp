@@ -22,9 +22,15 @@ const char* const kUsage =
     "Keys: cursor keys move, Z shot, X jump (throw and recall the propeller), Return pause,\n"
     "A auto-fire, Q quit, F11 fullscreen, F12 screenshot.\n"
     "\n"
+#ifdef _WIN32
+    "Settings (other keys, sound, window; see README.txt): rilo.ini in the working directory\n"
+    "or, when there is none, %APPDATA%\\rilo\\rilo.ini.\n"
+    "Best score: %APPDATA%\\rilo\\best. Screenshots and recordings: the working directory.\n";
+#else
     "Settings (other keys, sound, window; see the README): rilo.ini in the working directory\n"
     "or, when there is none, $XDG_CONFIG_HOME/rilo/rilo.ini (by default ~/.config/rilo/rilo.ini).\n"
     "Best score: $XDG_DATA_HOME/rilo/best (by default ~/.local/share/rilo/best).\n";
+#endif
 
 }  // namespace
 
@@ -82,6 +88,12 @@ int main(int argc, char** argv) {
     if (!plat::FileExists(plat::DataFile("Rilo-J.bmp")) && plat::FileExists(dir + "Rilo-J.bmp"))
       plat::SetDataFolder(dir);
   platform.SetAppTitle("りろもんマン");
+  // The captions' glyphs, where they are a data file (Windows): missing, start-up fails as it
+  // does for a missing sheet.
+  if (!platform.LoadLabelText(error)) {
+    platform.MessageBox("", std::string(StartupErrorText) + "\n\r<" + error + ">");
+    platform.ExitProcess(1);
+  }
   {
     TFormRilo form;
     std::unique_ptr<plat::FormEvents> wrapper;

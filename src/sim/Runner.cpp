@@ -151,6 +151,10 @@ bool SimRunner::Start(const SimOptions& options) {
     }
     plat::SetDataFolder(options.DataDir);
   }
+  if (std::string error; !Host.LoadLabelText(error)) {
+    std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
+    return false;
+  }
   SettingsFileName = options.IniFile.empty() ? plat::DataFile("rilo.ini") : options.IniFile;
   Host.DataHomeFolder = options.DataHome;
   if (const auto start = ScriptStart(Events_)) Host.Clock = *start;  // a recording's clock

@@ -3,25 +3,40 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "actors/SMove.h"
 #include "shell/Globals.h"
 #include "shell/SRilo.h"
 
+namespace fs = std::filesystem;
+
+fs::path NativePath(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+std::string Utf8Path(const fs::path& path) {
+  const std::u8string text = path.generic_u8string();
+  return std::string(text.begin(), text.end());
+}
+
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rilo-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) std::abort();
-  Path_ = pattern;
+  // A fresh name, made exclusively: create_directory fails where the name is taken.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && Path_.empty(); ++attempt) {
+    const fs::path path = fs::temp_directory_path() / ("rilo-test-" + std::to_string(random()));
+    std::error_code error;
+    if (fs::create_directory(path, error)) Path_ = Utf8Path(path);
+  }
+  if (Path_.empty()) std::abort();
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
-  std::filesystem::remove_all(Path_, ec);
+  fs::remove_all(NativePath(Path_), ec);
 }
 
 std::string TempDir::Write(const std::string& name, const std::string& text) const {
   const std::string path = Path_ + "/" + name;
-  std::ofstream(path, std::ios::binary) << text;
+  std::ofstream(NativePath(path), std::ios::binary) << text;
   return path;
 }
 

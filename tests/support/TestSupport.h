@@ -2,6 +2,7 @@
 // headless through the runner.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,7 +10,13 @@
 #include "base/Forms.h"
 #include "sim/Runner.h"
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A path given in UTF-8, as the game's files take them, for the standard library (which reads a
+// narrow name in the Windows code page otherwise), and back.
+std::filesystem::path NativePath(const std::string& utf8);
+std::string Utf8Path(const std::filesystem::path& path);
+
+// A fresh folder under the system's temporary folder, removed with everything in it. Its path
+// is UTF-8, with '/' between folders.
 class TempDir {
  public:
   TempDir();

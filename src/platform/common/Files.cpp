@@ -1,26 +1,28 @@
 #include "platform/Files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "platform/common/FileSystem.h"
+
 namespace plat {
 
 namespace {
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) { return sys::Describe(error); }
 
-// The folder part of a path, with its trailing '/' ("" for a bare name).
+// The folder part of a path, with its trailing separator ("" for a bare name).
 std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  size_t end = path.size();
+  while (end > 0 && !sys::IsSeparator(path[end - 1])) --end;
+#ifdef _WIN32
+  if (end == 0 && path.size() >= 2 && path[1] == ':') end = 2;  // "C:name": in C:'s working directory
+#endif
+  return path.substr(0, end);
 }
 
 std::string DataFolder_;
@@ -47,11 +49,10 @@ size_t FileSizeLimit(FileKind kind) {
 ReadResult ReadFile(const std::string& name, FileKind kind, std::vector<uint8_t>& bytes,
                     std::string& error) {
   bytes.clear();
-  // Non-blocking, so that opening a pipe does not wait for a writer; the type is checked next.
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    const int e = errno;
-    if (e == ENOENT || e == ENOTDIR) {
+  int e = 0;
+  const sys::File file = sys::OpenRead(name, e);
+  if (file == sys::NoFile) {
+    if (e == ENOENT) {
       error = "File " + Quoted(name) + " not found";
       return ReadResult::Missing;
     }
@@ -59,35 +60,36 @@ ReadResult ReadFile(const std::string& name, FileKind kind, std::vector<uint8_t>
     return ReadResult::Failed;
   }
   const auto fail = [&](const std::string& why) {
-    ::close(fd);
+    sys::Close(file);
     bytes.clear();
     error = why;
     return ReadResult::Failed;
   };
-  struct stat st;
-  if (::fstat(fd, &st) != 0) return fail("Cannot read " + Quoted(name) + ": " + Reason(errno));
-  if (S_ISDIR(st.st_mode)) return fail("Cannot read " + Quoted(name) + ": it is a folder");
-  if (!S_ISREG(st.st_mode)) return fail("Cannot read " + Quoted(name) + ": not a regular file");
+  sys::Type type;
+  uint64_t size = 0;
+  if (!sys::Inspect(file, type, size, e)) return fail("Cannot read " + Quoted(name) + ": " + Reason(e));
+  if (type == sys::Type::Folder) return fail("Cannot read " + Quoted(name) + ": it is a folder");
+  if (type != sys::Type::Regular) return fail("Cannot read " + Quoted(name) + ": not a regular file");
   const size_t limit = FileSizeLimit(kind);
   const bool prefixOnly = kind == FileKind::ToneTable;
   const auto tooLarge = [&] {
     return fail(Quoted(name) + " is too large (more than " + std::to_string(limit) + " bytes)");
   };
-  if (!prefixOnly && static_cast<uint64_t>(st.st_size) > limit) return tooLarge();
+  if (!prefixOnly && size > limit) return tooLarge();
   try {
     // The size may change while the file is read: read to its end, but never past the limit.
-    bytes.resize(std::min<size_t>(static_cast<size_t>(st.st_size), limit) + 1);
+    bytes.resize(static_cast<size_t>(std::min<uint64_t>(size, limit)) + 1);
     size_t have = 0;
     for (;;) {
       if (have == bytes.size()) {
         if (have > limit) break;
         bytes.resize(std::min(limit + 1, bytes.size() * 2));
       }
-      const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return fail("Cannot read " + Quoted(name) + ": " + Reason(errno));
-      if (n == 0) break;
-      have += static_cast<size_t>(n);
+      size_t got = 0;
+      if (!sys::ReadSome(file, bytes.data() + have, bytes.size() - have, got, e))
+        return fail("Cannot read " + Quoted(name) + ": " + Reason(e));
+      if (got == 0) break;
+      have += got;
     }
     if (have > limit) {
       if (!prefixOnly) return tooLarge();
@@ -97,7 +99,7 @@ ReadResult ReadFile(const std::string& name, FileKind kind, std::vector<uint8_t>
   } catch (const std::bad_alloc&) {
     return fail("Cannot read " + Quoted(name) + ": out of memory");
   }
-  ::close(fd);  // read-only: nothing is lost when closing fails
+  sys::Close(file);  // read-only: nothing is lost when closing fails
   return ReadResult::Ok;
 }
 
@@ -112,31 +114,25 @@ ReadResult ReadTextLines(const std::string& name, FileKind kind, std::vector<std
   return result;
 }
 
-bool FileExists(const std::string& name) {
-  struct stat st;
-  return ::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool FileExists(const std::string& name) { return sys::TypeOf(name, true) == sys::Type::Regular; }
 
 // ---- The data folder -----------------------------------------------------------------------
 
 void SetDataFolder(const std::string& dir) {
   DataFolder_ = dir;
-  if (!DataFolder_.empty() && DataFolder_.back() != '/') DataFolder_ += '/';
+  if (!DataFolder_.empty() && !sys::IsSeparator(DataFolder_.back())) DataFolder_ += '/';
 }
 
 const std::string& DataFolder() { return DataFolder_; }
 
 std::string DataFile(const std::string& name) {
-  if (DataFolder_.empty() || name.empty() || name.front() == '/') return name;
+  if (DataFolder_.empty() || name.empty() || sys::IsAbsolute(name)) return name;
   return DataFolder_ + name;
 }
 
-std::string ProgramDir() {
-  char path[4096];
-  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "";
-  return FolderOf(std::string(path, static_cast<size_t>(n)));
-}
+std::string ProgramDir() { return FolderOf(sys::ProgramPath()); }
+
+std::vector<std::string> Arguments(int argc, char** argv) { return sys::Arguments(argc, argv); }
 
 // ---- Writing -------------------------------------------------------------------------------
 
@@ -144,14 +140,15 @@ bool MakeFolders(const std::string& dir, std::string& error) {
   std::string path;
   size_t from = 0;
   while (from <= dir.size()) {
-    const size_t slash = std::min(dir.find('/', from), dir.size());
+    size_t slash = from;
+    while (slash < dir.size() && !sys::IsSeparator(dir[slash])) ++slash;
     path = dir.substr(0, slash);
     from = slash + 1;
-    if (path.empty() || path.back() == '/') continue;  // the root, or a doubled slash
-    if (::mkdir(path.c_str(), 0700) == 0) continue;
-    const int e = errno;
-    struct stat st;
-    if (e == EEXIST && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+    if (path.empty() || sys::IsSeparator(path.back())) continue;  // the root, or a doubled slash
+    int e = 0;
+    if (sys::MakeFolder(path, e)) continue;
+    // There already (a drive such as "C:" is one too, which cannot be made).
+    if (sys::TypeOf(path, true) == sys::Type::Folder) continue;
     error = "Cannot make the folder " + Quoted(path) + ": " + (e == EEXIST ? "a file has its name" : Reason(e));
     return false;
   }
@@ -159,8 +156,7 @@ bool MakeFolders(const std::string& dir, std::string& error) {
 }
 
 bool RemoveEmptyFolder(const std::string& dir) {
-  struct stat st;
-  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::rmdir(dir.c_str()) == 0;
+  return sys::TypeOf(dir, false) == sys::Type::Folder && sys::RemoveFolder(dir);
 }
 
 FileWriter::FileWriter(WriteMode mode) : Mode_(mode) {}
@@ -183,46 +179,46 @@ bool FileWriter::Open(const std::string& name) {
   const std::string folder = FolderOf(name);
   const std::string base = name.substr(folder.size());
   if (base.empty() || base == "." || base == "..") return Fail("not a file name");
-  struct stat st;
-  if (::lstat(name.c_str(), &st) == 0) {
+  if (const sys::Type type = sys::TypeOf(name, false); type != sys::Type::Missing) {
     if (Mode_ == WriteMode::New) {
       Fail("a file of that name exists (it is never replaced)");
       NameTaken_ = true;
       return false;
     }
-    if (!S_ISREG(st.st_mode)) return Fail("it is not a regular file, so it is not replaced");
+    if (type != sys::Type::Regular) return Fail("it is not a regular file, so it is not replaced");
   }
   // A fresh name in the same folder (so the move into place stays on one file system), created
   // exclusively: a name someone planted there is never opened or followed.
   static unsigned counter = 0;
-  const std::string stem = folder + "." + base.substr(0, 200) + "." + std::to_string(::getpid()) + ".";
+  const std::string stem = folder + "." + base.substr(0, 200) + "." + std::to_string(sys::ProcessId()) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temp = stem + std::to_string(counter++) + ".part";
-    Fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
-    if (Fd_ >= 0) {
+    int e = 0;
+    File_ = sys::CreateNew(temp, e);
+    if (File_ != sys::NoFile) {
       Temp_ = temp;
       return true;
     }
-    if (errno != EEXIST) return Fail(Reason(errno));
+    if (e != EEXIST) return Fail(Reason(e));
   }
   return Fail("no free temporary name");
 }
 
 bool FileWriter::Write(const void* data, size_t size) {
-  if (Failed_ || Fd_ < 0) return false;
+  if (Failed_ || File_ == sys::NoFile) return false;
   Buffer_.append(static_cast<const char*>(data), size);
   return Buffer_.size() < (size_t{64} << 10) || Flush();
 }
 
 bool FileWriter::Flush() {
-  if (Failed_ || Fd_ < 0) return false;
+  if (Failed_ || File_ == sys::NoFile) return false;
   size_t done = 0;
   while (done < Buffer_.size()) {
-    const ssize_t n = ::write(Fd_, Buffer_.data() + done, Buffer_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(Reason(errno));
-    if (n == 0) return Fail("the system took no bytes");
-    done += static_cast<size_t>(n);
+    size_t put = 0;
+    int e = 0;
+    if (!sys::WriteSome(File_, Buffer_.data() + done, Buffer_.size() - done, put, e)) return Fail(Reason(e));
+    if (put == 0) return Fail("the system took no bytes");
+    done += put;
   }
   Buffer_.clear();
   return true;
@@ -230,10 +226,11 @@ bool FileWriter::Flush() {
 
 bool FileWriter::Close() {
   if (!Flush()) return false;
-  if (::fsync(Fd_) != 0) return Fail(Reason(errno));
-  const int fd = Fd_;
-  Fd_ = -1;
-  if (::close(fd) != 0) return Fail(Reason(errno));
+  int e = 0;
+  if (!sys::Sync(File_, e)) return Fail(Reason(e));
+  const sys::File file = File_;
+  File_ = sys::NoFile;
+  if (!sys::Close(file, e)) return Fail(Reason(e));
   Closed_ = true;
   return true;
 }
@@ -241,37 +238,26 @@ bool FileWriter::Close() {
 bool FileWriter::Finish() {
   if (Failed_) return false;
   if (!Closed_) {
-    if (Fd_ < 0) return Fail("the file was not opened");
+    if (File_ == sys::NoFile) return Fail("the file was not opened");
     if (!Close()) return false;
   }
   const std::string& target = Name_;
   NameTaken_ = false;
+  int e = 0;
   if (Mode_ == WriteMode::Replace) {
-    struct stat st;
-    if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    if (const sys::Type type = sys::TypeOf(target, false); type != sys::Type::Missing && type != sys::Type::Regular)
       return Fail("it is not a regular file, so it is not replaced");
-    if (::rename(Temp_.c_str(), target.c_str()) != 0) return Fail(Reason(errno));
+    if (!sys::MoveReplace(Temp_, target, e)) return Fail(Reason(e));
   } else {
     // Into place only where the name is free; nothing that is there is ever replaced.
-    int placed = -1;
-    int e = 0;
-#if defined(__linux__) && defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
-    placed = ::renameat2(AT_FDCWD, Temp_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
-    e = errno;
-    if (placed != 0 && e != EEXIST) placed = -2;  // the file system lacks it: link and unlink
-#else
-    placed = -2;
-#endif
-    if (placed == -2) {
-      placed = ::link(Temp_.c_str(), target.c_str());
-      e = errno;
-      if (placed == 0 && ::unlink(Temp_.c_str()) != 0) {
-        Temp_.clear();
-        Error_ = "Cannot write " + Quoted(target) + ": written, but its temporary name stays: " + Reason(errno);
-        return false;
-      }
+    bool tempStays = false;
+    const bool placed = sys::MoveNoReplace(Temp_, target, tempStays, e);
+    if (placed && tempStays) {
+      Temp_.clear();
+      Error_ = "Cannot write " + Quoted(target) + ": written, but its temporary name stays: " + Reason(e);
+      return false;
     }
-    if (placed != 0) {
+    if (!placed) {
       if (e != EEXIST) return Fail(Reason(e));
       NameTaken_ = true;  // the file stays ready for FinishAs
       Error_ = "Cannot write " + Quoted(target) + ": a file of that name exists (it is never replaced)";
@@ -281,13 +267,7 @@ bool FileWriter::Finish() {
   Temp_.clear();
   Closed_ = false;
   // The move itself reaches the disk only with its folder.
-  std::string folder = FolderOf(target);
-  if (folder.empty()) folder = ".";
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool synced = dir >= 0 && (::fsync(dir) == 0 || errno == EINVAL);  // EINVAL: not supported
-  const int e = errno;
-  if (dir >= 0) ::close(dir);
-  if (!synced) {
+  if (!sys::SyncFolder(FolderOf(target), e)) {
     Error_ = "Cannot write " + Quoted(target) + ": written, but its folder cannot be synced: " + Reason(e);
     return false;
   }
@@ -301,9 +281,9 @@ bool FileWriter::FinishAs(const std::string& name) {
 }
 
 void FileWriter::Discard() {
-  if (Fd_ >= 0) ::close(Fd_);
-  Fd_ = -1;
-  if (!Temp_.empty()) ::unlink(Temp_.c_str());
+  if (File_ != sys::NoFile) sys::Close(File_);
+  File_ = sys::NoFile;
+  if (!Temp_.empty()) sys::RemoveFile(Temp_);
   Temp_.clear();
   Buffer_.clear();
   Closed_ = false;

@@ -135,6 +135,15 @@ bool DecodeGlyphAtlas(const std::vector<uint8_t>& bytes, GlyphAtlas& atlas, std:
   return true;
 }
 
+bool ReadGlyphAtlas(const std::string& name, GlyphAtlas& atlas, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (ReadFile(name, FileKind::Glyphs, bytes, error) != ReadResult::Ok) return false;
+  std::string why;
+  if (DecodeGlyphAtlas(bytes, atlas, why)) return true;
+  error = "Cannot read \"" + name + "\": " + why;
+  return false;
+}
+
 std::vector<uint32_t> DecodeUtf8(const std::string& text) {
   std::vector<uint32_t> codes;
   for (size_t i = 0; i < text.size();) {

@@ -46,6 +46,8 @@ struct GlyphAtlas {
 std::vector<uint8_t> EncodeGlyphAtlas(const GlyphAtlas& atlas);
 // False with a message for anything but a whole, well-formed atlas file.
 bool DecodeGlyphAtlas(const std::vector<uint8_t>& bytes, GlyphAtlas& atlas, std::string& error);
+// Reads the atlas file `name`; false with a message naming it when it is missing or broken.
+bool ReadGlyphAtlas(const std::string& name, GlyphAtlas& atlas, std::string& error);
 
 // The code points of a UTF-8 text; a malformed sequence gives U+FFFD for its first byte.
 std::vector<uint32_t> DecodeUtf8(const std::string& text);

@@ -11,7 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/common/ClientArea.h"
 #include "platform/headless/HeadlessWaveOut.h"
-#include "platform/native/TtfText.h"
+#include "platform/native/LabelText.h"
 
 namespace plat {
 
@@ -75,6 +75,8 @@ class HeadlessPlatform : public Platform {
   uint32_t RealTime() override { return Clock; }
 
   // ---- Control by the caller
+  // Readies the captions' glyphs once the data folder is known (LoadLabelText).
+  bool LoadLabelText(std::string& error) { return plat::LoadLabelText(Fonts, error); }
   // Moves the virtual clock on; the wave device plays what is due.
   void Advance(uint32_t ms);
   // The window loses the focus (told to the form when focus pause is on).
@@ -104,7 +106,7 @@ class HeadlessPlatform : public Platform {
   uint32_t Clock;
   std::optional<JoyInfo> Joystick;
   HeadlessWaveOut WaveDevice;
-  TtfText Fonts;
+  LabelText Fonts;
   ClientArea Client{Fonts};
 
  private:

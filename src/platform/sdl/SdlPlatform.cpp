@@ -1,6 +1,15 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#undef MessageBox  // the platform's own, below
+#else
 #include <langinfo.h>
+#endif
 
 #include <algorithm>
 #include <clocale>
@@ -8,9 +17,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/common/FileSystem.h"
 #include "platform/common/Gamepad.h"
-#include "platform/sdl/SdlMessage.h"
 #include "platform/common/Xdg.h"
+#ifndef _WIN32
+#include "platform/sdl/SdlMessage.h"
+#endif
 
 namespace plat {
 
@@ -53,6 +65,15 @@ std::string WithoutCarriageReturns(std::string text) {
   return out;
 }
 
+#ifdef _WIN32
+std::wstring Utf16(const std::string& text) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return wide;
+}
+#endif
+
 }  // namespace
 
 int VirtualKey(SDL_Keycode sym) {
@@ -75,10 +96,12 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::Init(std::string& error) {
+#ifndef _WIN32
   // Window captions reach the window system as UTF-8 only under a UTF-8 character type (the
   // process starts in the "C" locale): the player's own, or else C.UTF-8.
   if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
     std::setlocale(LC_CTYPE, "C.UTF-8");
+#endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp pixels
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -340,9 +363,14 @@ void SdlPlatform::MessageBox(const std::string& caption, const std::string& text
   const std::string shown = WithoutCarriageReturns(text);
   std::fprintf(stderr, "%s\n", shown.c_str());
   const std::string title = caption.empty() ? AppTitle_ : caption;
+#ifdef _WIN32
+  // The system's own box, which has the fonts of every script.
+  MessageBoxW(nullptr, Utf16(shown).c_str(), Utf16(title).c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
+#else
   // SDL's own box draws with X core fonts, which have no Japanese glyphs on most desktops.
   if (!ShowMessageWindow(title, shown, Fonts_))
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), shown.c_str(), Shown_ ? Window_ : nullptr);
+#endif
 }
 
 void SdlPlatform::CloseMainWindow() {
@@ -444,8 +472,14 @@ bool SdlPlatform::ReadJoystick(JoyInfo& info) {
   return true;
 }
 
+#ifdef _WIN32
+std::string SdlPlatform::ConfigHome() { return sys::AppData(); }
+
+std::string SdlPlatform::DataHome() { return sys::AppData(); }
+#else
 std::string SdlPlatform::ConfigHome() { return XdgHome("XDG_CONFIG_HOME", ".config"); }
 
 std::string SdlPlatform::DataHome() { return XdgHome("XDG_DATA_HOME", ".local/share"); }
+#endif
 
 }  // namespace plat

@@ -8,7 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/common/ClientArea.h"
-#include "platform/native/TtfText.h"
+#include "platform/native/LabelText.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlWaveOut.h"
 
@@ -24,6 +24,8 @@ class SdlPlatform : public Platform {
 
   // Initialises SDL's video and input; false with a message when there is no display.
   bool Init(std::string& error);
+  // Readies the captions' glyphs once the data folder is known (LoadLabelText).
+  bool LoadLabelText(std::string& error) { return plat::LoadLabelText(Fonts_, error); }
 
   void SetAppTitle(const std::string& title) override { AppTitle_ = title; }
   void RunMessageLoop(FormEvents& form) override;
@@ -59,7 +61,8 @@ class SdlPlatform : public Platform {
   WaveOut& Wave() override { return Wave_; }
   void SetWindowScale(int scale) override;
   void SetFocusPause(bool on) override { FocusPause_ = on; }
-  // The desktop's folders for settings and kept data (XDG_CONFIG_HOME, XDG_DATA_HOME).
+  // The desktop's folders for settings and kept data (XDG_CONFIG_HOME, XDG_DATA_HOME; on
+  // Windows both %APPDATA%).
   std::string ConfigHome() override;
   std::string DataHome() override;
 
@@ -90,7 +93,7 @@ class SdlPlatform : public Platform {
   int WaitMin_ = 0, WaitMax_ = 100, WaitPosition_ = 0;
   SDL_GameController* Controller_ = nullptr;  // a gamepad SDL has a mapping for
   SDL_Joystick* Joystick_ = nullptr;          // otherwise a plain joystick
-  TtfText Fonts_;
+  LabelText Fonts_;
   ClientArea Client_{Fonts_};
   SdlWaveOut Wave_;
   int Scale_ = 0;  // 0: not chosen by the settings file

@@ -48,15 +48,8 @@ bool WebPlatform::Init(std::string& error) {
     std::free(why);
     return false;
   }
-  const std::string name = DataFile("Labels.glyphs");
-  std::vector<uint8_t> bytes;
-  if (ReadFile(name, FileKind::Glyphs, bytes, error) != ReadResult::Ok) return false;
   GlyphAtlas atlas;
-  std::string why;
-  if (!DecodeGlyphAtlas(bytes, atlas, why)) {
-    error = "Cannot read \"" + name + "\": " + why;
-    return false;
-  }
+  if (!ReadGlyphAtlas(DataFile("Labels.glyphs"), atlas, error)) return false;
   Glyphs_.SetAtlas(std::move(atlas));
   return true;
 }

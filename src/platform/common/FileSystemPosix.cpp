@@ -1,0 +1,158 @@
+// The files' system calls on POSIX systems (Linux, and the web page's virtual file system).
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/common/FileSystem.h"
+
+namespace plat::sys {
+
+namespace {
+
+Type TypeOfMode(mode_t mode) {
+  if (S_ISREG(mode)) return Type::Regular;
+  if (S_ISDIR(mode)) return Type::Folder;
+  if (S_ISLNK(mode)) return Type::Link;
+  return Type::Other;
+}
+
+}  // namespace
+
+Type TypeOf(const std::string& path, bool follow) {
+  struct stat st;
+  const int result = follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  return result == 0 ? TypeOfMode(st.st_mode) : Type::Missing;
+}
+
+File OpenRead(const std::string& path, int& error) {
+  // Non-blocking, so that opening a pipe does not wait for a writer; the type is checked next.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) error = errno == ENOTDIR ? ENOENT : errno;
+  return fd;
+}
+
+bool Inspect(File file, Type& type, uint64_t& size, int& error) {
+  struct stat st;
+  if (::fstat(static_cast<int>(file), &st) != 0) {
+    error = errno;
+    return false;
+  }
+  type = TypeOfMode(st.st_mode);
+  size = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+bool ReadSome(File file, void* data, size_t size, size_t& got, int& error) {
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(file), data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    got = static_cast<size_t>(n);
+    return true;
+  }
+}
+
+File CreateNew(const std::string& path, int& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0666);
+  if (fd < 0) error = errno;
+  return fd;
+}
+
+bool WriteSome(File file, const void* data, size_t size, size_t& put, int& error) {
+  for (;;) {
+    const ssize_t n = ::write(static_cast<int>(file), data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    put = static_cast<size_t>(n);
+    return true;
+  }
+}
+
+bool Sync(File file, int& error) {
+  if (::fsync(static_cast<int>(file)) == 0) return true;
+  error = errno;
+  return false;
+}
+
+bool Close(File file, int& error) {
+  if (::close(static_cast<int>(file)) == 0) return true;
+  error = errno;
+  return false;
+}
+
+void Close(File file) { ::close(static_cast<int>(file)); }
+
+bool MoveNoReplace(const std::string& from, const std::string& to, bool& fromStays, int& error) {
+  fromStays = false;
+#if defined(__linux__) && defined(RENAME_NOREPLACE) && !defined(__EMSCRIPTEN__)
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  error = errno;
+  if (error == EEXIST) return false;
+  // The file system lacks it: a hard link, which fails where the name is taken, then unlink.
+#endif
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    error = errno;
+    return false;
+  }
+  if (::unlink(from.c_str()) != 0) {
+    error = errno;
+    fromStays = true;
+  }
+  return true;
+}
+
+bool MoveReplace(const std::string& from, const std::string& to, int& error) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return true;
+  error = errno;
+  return false;
+}
+
+bool SyncFolder(const std::string& folder, int& error) {
+  const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool synced = dir >= 0 && (::fsync(dir) == 0 || errno == EINVAL);  // EINVAL: not supported
+  error = errno;
+  if (dir >= 0) ::close(dir);
+  return synced;
+}
+
+bool MakeFolder(const std::string& path, int& error) {
+  if (::mkdir(path.c_str(), 0700) == 0) return true;
+  error = errno;
+  return false;
+}
+
+bool RemoveFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; }
+
+void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
+
+bool IsSeparator(char c) { return c == '/'; }
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+std::string ProgramPath() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : "";
+}
+
+long ProcessId() { return static_cast<long>(::getpid()); }
+
+std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+std::string Describe(int error) { return std::strerror(error); }
+
+}  // namespace plat::sys
+
+#endif  // !_WIN32
