@@ -93,14 +93,15 @@ fi
 
 # ---- The game, cross-built
 cross=$root/build-windows/cross
+# Optimised as the Linux build is (-O2), whose results the tests compare with.
 cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DRILO_WINDOWS_PREFIX="$libs" \
+  -DRILO_WINDOWS_OUT="$root/build-windows" -DRILO_HOST_BUILD="${RILO_HOST_BUILD:-$root/build}" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DRILO_ASSET_TOOLS="$tools" \
   -DRILO_TESTS=ON -DRILO_BENCH=OFF >/dev/null
 cmake --build "$cross" -j"$jobs"
 
 # ---- The package
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$cross/CMakeCache.txt")
-package=rilo-$version-windows-x64
+package=$(cat "$cross/package-name.txt")
 stage=$root/build-windows/$package
 rm -rf "$stage" "$stage.zip"
 cmake --install "$cross" --prefix "$stage" --strip >/dev/null

@@ -25,15 +25,39 @@ start_display() {
   sleep 0.5
 }
 
+# Starts a PulseAudio server of the test's own, with its files in FOLDER, whose one sink is a
+# null sink "rilo" that takes a mono 22050 Hz stream in floats as it is (no conversion, no
+# resampling); the sink's monitor "rilo.monitor" records what it played. Sets PULSE_SERVER and
+# $pulse_pid, which the caller kills: start_pulse FOLDER
+start_pulse() {
+  mkdir -p "$1/runtime"
+  chmod 700 "$1/runtime"
+  XDG_RUNTIME_DIR=$1/runtime pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
+    --load="module-native-protocol-unix socket=$1/socket auth-anonymous=1" \
+    --load="module-null-sink sink_name=rilo rate=22050 channels=1 format=float32le" \
+    >"$1/pulse.log" 2>&1 &
+  pulse_pid=$!
+  export PULSE_SERVER=unix:$1/socket
+  for _ in $(seq 50); do pactl info >/dev/null 2>&1 && return 0; sleep 0.1; done
+  echo "PulseAudio does not start:"
+  cat "$1/pulse.log"
+  return 1
+}
+
+# The class of the game's windows, as a pattern: the program's name ("rilo"; "rilo\.exe" under
+# Wine).
+window_class=rilo
+
 # Prints the id of the game's main window once it shows the caption "りろもんマン" (10 s at most).
 game_window() {
   local window
   for _ in $(seq 100); do
-    window=$(xdotool search --classname "^rilo$" 2>/dev/null | tail -n 1 || true)
-    [ -n "$window" ] && [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "りろもんマン" ] && {
-      echo "$window"
-      return 0
-    }
+    for window in $(xdotool search --classname "^$window_class$" 2>/dev/null | tac || true); do
+      [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "りろもんマン" ] && {
+        echo "$window"
+        return 0
+      }
+    done
     sleep 0.1
   done
   return 1
