@@ -144,6 +144,6 @@ TEST(FallingRemains, FallRestAndTurnIntoAThousandPoints) {
   EXPECT_EQ(diedAt, restedAt + 38);
   bool popUp = false;
   for (const auto& actor : Moves->Items)
-    if (auto* score = dynamic_cast<TScore*>(actor.get())) popUp = score->Hundreds == 10;
+    if (auto* score = dynamic_cast<TScore*>(actor)) popUp = score->Hundreds == 10;
   EXPECT_TRUE(popUp);
 }

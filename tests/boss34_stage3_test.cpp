@@ -100,7 +100,7 @@ TEST_F(Boss3Test, TheCarrierRidesElevenCellsAboveItsCentreAndParksThemWhenHidden
   for (int i = 0; i < 11; ++i) {
     TBCell* cell = carrier->CellParts[i];
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(Moves->Items[static_cast<size_t>(before + i)].get(), cell);
+    EXPECT_EQ(ActorAt(static_cast<size_t>(before + i)), cell);
     // Radius 10 ... 29 over the upper half circle.
     EXPECT_GE(cell->DX, -29);
     EXPECT_LE(cell->DX, 29);
@@ -114,7 +114,7 @@ TEST_F(Boss3Test, TheCarrierRidesElevenCellsAboveItsCentreAndParksThemWhenHidden
     EXPECT_EQ(cell->X, carrier->X + cell->DX + 5);
     EXPECT_EQ(cell->Y, carrier->Y + cell->DY);
   }
-  EXPECT_EQ(Spr->Sprites.front().get(), carrier->CellParts[10]->Attr);
+  EXPECT_EQ(Spr->Sprites.front(), carrier->CellParts[10]->Attr);
   for (const bool shown : {true, false}) {
     carrier->ShowCells = shown;
     carrier->Move();

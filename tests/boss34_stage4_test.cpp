@@ -68,7 +68,7 @@ class Boss4Test : public BossTest {
   void ClearAll() {
     const int32_t rest = Rest;
     Rest = -1;
-    for (size_t i = 4; i < Moves->Items.size(); ++i) Moves->Items[i]->Die();
+    for (auto it = std::next(Moves->Items.begin(), 4); it != Moves->Items.end(); ++it) (*it)->Die();
     Moves->Step();
     Rest = rest;
     EndingMode = false;
@@ -109,9 +109,9 @@ TEST_F(Boss4Test, ConstructionMakesTheClawTailAndPropellerBeforeTheBoss) {
   // Claw, tail and propeller come before the boss in the list, so the boss places them after
   // they moved.
   ASSERT_EQ(Moves->Count(), before + 4);
-  EXPECT_EQ(Moves->Items[before].get(), boss->ClawPart);
-  EXPECT_EQ(Moves->Items[before + 1].get(), boss->TailPart);
-  EXPECT_EQ(Moves->Items[before + 2].get(), boss->Rotor);
+  EXPECT_EQ(ActorAt(before), boss->ClawPart);
+  EXPECT_EQ(ActorAt(before + 1), boss->TailPart);
+  EXPECT_EQ(ActorAt(before + 2), boss->Rotor);
   for (TETama* part : {boss->ClawPart, boss->TailPart}) {
     EXPECT_EQ(part->VX, 0);
     EXPECT_EQ(part->VY, 0);

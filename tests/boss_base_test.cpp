@@ -59,7 +59,7 @@ TEST_F(BossBase, ExactlyAHundredKeepsFightingAndNinetyNineStartsDyingInTheSameSt
     EXPECT_EQ(Jiki->Invincible, c.dying ? 200 : 0);
     // Die adds score pop-ups to the list: go through a copy of it.
     std::vector<TMove*> all;
-    for (const auto& a : Moves->Items) all.push_back(a.get());
+    for (const auto& a : Moves->Items) all.push_back(a);
     for (TMove* a : all)
       if (a != Jiki && a != Prop) a->Die();
     Passes(1);

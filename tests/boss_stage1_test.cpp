@@ -54,7 +54,7 @@ TEST_F(BossStage1, TheInkPictureSinksOnePixelPerTwentyFiveDropsAndGoesWithTheCar
   auto* carrier = Add(new TBoss1());
   ASSERT_NE(carrier->InkSprite, nullptr);
   // Behind every other sprite, and on the craft from its first frame.
-  EXPECT_EQ(Spr->Sprites.front().get(), carrier->InkSprite);
+  EXPECT_EQ(Spr->Sprites.front(), carrier->InkSprite);
   EXPECT_TRUE(carrier->InkSprite->World);
   EXPECT_EQ(carrier->InkSprite->X, carrier->X - 43);
   EXPECT_EQ(carrier->InkSprite->Y, carrier->Y - 20);

@@ -278,7 +278,7 @@ TEST_F(BossStage2, ATipShotBelowThirtyStartsTheArmsExplosionWaveAndTheArmIsLost)
       EXPECT_EQ(life, 30 + 20 * 8);
     }
     for (const auto& a : Moves->Items)
-      if (dynamic_cast<TEnemy*>(a.get())) a->Die();
+      if (dynamic_cast<TEnemy*>(a)) a->Die();
     Passes(1);
   }
 }
@@ -354,7 +354,7 @@ TEST_F(BossStage2, LosingTheSecondArmAboveNinetyNineSetsItAndDeathFollowsAHundre
     EXPECT_EQ(Scene->NextScene, 3);
     EXPECT_EQ(Count<TScore>(), 11);
     for (const auto& a : Moves->Items)
-      if (dynamic_cast<TEnemy*>(a.get()) || dynamic_cast<TScore*>(a.get())) a->Die();
+      if (dynamic_cast<TEnemy*>(a) || dynamic_cast<TScore*>(a)) a->Die();
     Passes(1);
   }
 }

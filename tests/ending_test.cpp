@@ -20,7 +20,7 @@ namespace {
 std::vector<std::string> StaffLines() {
   std::vector<std::string> lines;
   for (const auto& actor : Moves->Items)
-    if (auto* line = dynamic_cast<TStaffR*>(actor.get())) lines.push_back(line->Text);
+    if (auto* line = dynamic_cast<TStaffR*>(actor)) lines.push_back(line->Text);
   return lines;
 }
 
@@ -105,7 +105,7 @@ TEST(Ending, TheLetterPEndsTheRollWithTheEnd) {
   EXPECT_EQ(wreck->EndStep, TDBoss::Farewell);
   bool theEnd = false;
   for (const auto& actor : Moves->Items)
-    if (auto* label = dynamic_cast<TZoneL*>(actor.get())) theEnd |= label->Text == "the end" && label->StopX == 267;
+    if (auto* label = dynamic_cast<TZoneL*>(actor)) theEnd |= label->Text == "the end" && label->StopX == 267;
   EXPECT_TRUE(theEnd);
 }
 
@@ -145,7 +145,7 @@ TEST(Ending, TheCheatKeyRunsTheWholeSequenceBackToTheTitle) {
     game.Steps(1);
     TDBoss* wreck = nullptr;
     for (const auto& actor : Moves->Items)
-      if (auto* w = dynamic_cast<TDBoss*>(actor.get())) wreck = w;
+      if (auto* w = dynamic_cast<TDBoss*>(actor)) wreck = w;
     if (wreck && (phases.empty() || phases.back() != wreck->EndStep)) phases.push_back(wreck->EndStep);
     ended = !wreck && !phases.empty();
   }

@@ -65,13 +65,13 @@ class EnemyBase : public ::testing::Test {
   int Count() const {
     int n = 0;
     for (const auto& a : Moves->Items)
-      if (dynamic_cast<T*>(a.get()) && !a->Dead) n += 1;
+      if (dynamic_cast<T*>(a) && !a->Dead) n += 1;
     return n;
   }
   template <class T>
   T* Last() const {
     for (auto it = Moves->Items.rbegin(); it != Moves->Items.rend(); ++it)
-      if (auto* t = dynamic_cast<T*>(it->get())) return t;
+      if (auto* t = dynamic_cast<T*>(*it)) return t;
     return nullptr;
   }
   TestGame Game;
@@ -495,7 +495,7 @@ TEST_F(EnemyBase, AnExplosionMakesSeventeenSparksAndFiveBangsInFiftySteps) {
   EXPECT_EQ(bangs, 5);
   EXPECT_EQ(Count<TPon>(), 17);
   for (const auto& a : Moves->Items)
-    if (auto* p = dynamic_cast<TPon*>(a.get())) {
+    if (auto* p = dynamic_cast<TPon*>(a)) {
       EXPECT_GE(p->X, 160);
       EXPECT_LE(p->X, 239);
       EXPECT_GE(p->Y, 160);

@@ -47,7 +47,7 @@ class Chain : public ::testing::Test {
   int Count() const {
     int n = 0;
     for (const auto& a : Moves->Items)
-      if (dynamic_cast<T*>(a.get()) && !a->Dead) n += 1;
+      if (dynamic_cast<T*>(a) && !a->Dead) n += 1;
     return n;
   }
   TestGame Game;
@@ -60,10 +60,10 @@ TEST_F(Chain, CreateChainMakesTheSegmentsTipFirstAtOnePoint) {
   TSyoku* root = CreateChain(200, 100, 6, true);
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(Moves->Count(), before + 6);
-  EXPECT_EQ(Moves->Items.back().get(), root);  // the root comes last
+  EXPECT_EQ(Moves->Items.back(), root);  // the root comes last
   const std::vector<TSyoku*> segs = Segments(root);
   ASSERT_EQ(segs.size(), 6u);
-  EXPECT_EQ(Moves->Items[static_cast<size_t>(before)].get(), segs.back());  // the tip first
+  EXPECT_EQ(ActorAt(static_cast<size_t>(before)), segs.back());  // the tip first
   EXPECT_EQ(root->Parent, nullptr);
   for (size_t i = 0; i < segs.size(); ++i) {
     const TSyoku* s = segs[i];
@@ -271,7 +271,7 @@ TEST_F(Chain, BurstLeavesOneSeedPerSegmentAndUnlinksEverything) {
   }
   EXPECT_EQ(Count<TSeed>(), 6);
   for (const auto& a : Moves->Items)
-    if (auto* seed = dynamic_cast<TSeed*>(a.get())) {
+    if (auto* seed = dynamic_cast<TSeed*>(a)) {
       EXPECT_GE(seed->VX, -2);
       EXPECT_LE(seed->VX, 2);
       EXPECT_GE(seed->VY, -3);

@@ -73,7 +73,7 @@ struct World {
   std::vector<T*> All() const {
     std::vector<T*> list;
     for (const auto& a : Moves->Items)
-      if (auto* t = dynamic_cast<T*>(a.get())) list.push_back(t);
+      if (auto* t = dynamic_cast<T*>(a)) list.push_back(t);
     return list;
   }
   TestGame Game;
@@ -524,5 +524,5 @@ TEST(CommonEnemyCrowd, CellsDieOffAboveAHundredEnemies) {
       if (!c->Dead) c->Move();
   EXPECT_GT(dead(), 15);  // about 1 in 100 per step: some 36 of 200 in 20 steps
   EXPECT_LT(dead(), 70);
-  for (const auto& a : Moves->Items) EXPECT_EQ(dynamic_cast<TScore*>(a.get()), nullptr);
+  for (const auto& a : Moves->Items) EXPECT_EQ(dynamic_cast<TScore*>(a), nullptr);
 }

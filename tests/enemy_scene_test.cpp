@@ -47,7 +47,7 @@ class EnemyScene : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Game.Started());
     // No scene: the title and its texts leave, only the permanent actors stay.
-    for (size_t i = 4; i < Moves->Items.size(); ++i) Moves->Items[i]->Die();
+    for (auto it = std::next(Moves->Items.begin(), 4); it != Moves->Items.end(); ++it) (*it)->Die();
     Appear = nullptr;
     Game.Steps(1);
     ScrollFollow = false;
@@ -129,7 +129,7 @@ TEST(EnemyStageTime, DawdlingInAStageBringsAimedFireAfterAMinute) {
   const auto bullets = [] {
     int n = 0;
     for (const auto& a : Moves->Items)
-      if (auto* b = dynamic_cast<TETama*>(a.get()); b && b->AccelX == 0 && b->AccelY == 0) n += 1;
+      if (auto* b = dynamic_cast<TETama*>(a); b && b->AccelX == 0 && b->AccelY == 0) n += 1;
     return n;
   };
   int firstShotAt = -1;

@@ -48,7 +48,7 @@ class MapTest : public ::testing::Test {
   int Debris() const {
     int n = 0;
     for (const auto& a : Moves->Items)
-      if (dynamic_cast<TETama*>(a.get()) && !a->Dead) n += 1;
+      if (dynamic_cast<TETama*>(a) && !a->Dead) n += 1;
     return n;
   }
 
@@ -306,7 +306,7 @@ TEST_F(MapTest, DebrisFliesOffOnlyFromCellsWhoseLeftEdgeIsInsideTheView) {
       FaderSteps(1);
       std::set<int> thrownCols;
       for (int i = count; i < Moves->Count(); ++i) {
-        auto* t = dynamic_cast<TETama*>(Moves->Items[size_t(i)].get());
+        auto* t = dynamic_cast<TETama*>(ActorAt(size_t(i)));
         ASSERT_NE(t, nullptr);
         // Left edge x strictly inside the view; the bullet sits at the cell's centre.
         const int64_t left = int64_t(t->X) - 16;
@@ -335,7 +335,7 @@ TEST_F(MapTest, DebrisFliesOffOnlyFromCellsWhoseLeftEdgeIsInsideTheView) {
     // Back to a blank map for the next case.
     MapFader->Clear();
     for (auto& a : Moves->Items)
-      if (dynamic_cast<TETama*>(a.get())) a->Dead = true;
+      if (dynamic_cast<TETama*>(a)) a->Dead = true;
     Game.Steps(1);
   }
 }
@@ -349,7 +349,7 @@ TEST_F(MapTest, DebrisShowsTheReplacedPictureMirroredAsItWas) {
   FaderSteps(1);
   bool found = false;
   for (int i = count; i < Moves->Count(); ++i) {
-    auto* t = dynamic_cast<TETama*>(Moves->Items[size_t(i)].get());
+    auto* t = dynamic_cast<TETama*>(ActorAt(size_t(i)));
     if (t && t->X == 5 * 32 + 16 && t->Y == 3 * 32 + 16) {
       found = true;
       EXPECT_EQ(t->Pat, PatM2 + 4);

@@ -40,7 +40,7 @@ class MidBosScene : public ::testing::TestWithParam<int> {
   static std::vector<TMidBos*> MidBosses() {
     std::vector<TMidBos*> found;
     for (const auto& a : Moves->Items)
-      if (auto* m = dynamic_cast<TMidBos*>(a.get()); m && !m->Dead) found.push_back(m);
+      if (auto* m = dynamic_cast<TMidBos*>(a); m && !m->Dead) found.push_back(m);
     return found;
   }
   // The radar line the mid-bosses should have written in the step just run.

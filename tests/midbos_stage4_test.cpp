@@ -5,6 +5,7 @@
 #include <set>
 
 #include "support/MidBosFixture.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -13,9 +14,7 @@ using Pendulum = MidBosTest;
 
 // The drawing position of an actor's sprite (higher is drawn later, on top).
 int DrawIndex(const TMove* a) {
-  for (size_t i = 0; i < Spr->Sprites.size(); ++i)
-    if (Spr->Sprites[i].get() == a->Attr) return static_cast<int>(i);
-  return -1;
+  return static_cast<int>(Spr->Sprites.IndexOf(a->Attr));
 }
 
 // A rail of flat-top cells on row 7 (centre y 236) over columns c0 ... c1, ground below.
@@ -244,7 +243,7 @@ TEST_F(Pendulum, BuiltAsSegmentsBoardLinksAndCannonsBeforeTheAnchor) {
   const Parts p = MakeSwing(Jiki->X + 100);
   const int at = Moves->IndexOf(p.Swing);
   std::vector<std::string> order;
-  for (int i = at - 14; i <= at; ++i) order.push_back(Moves->Items[size_t(i)]->ClassName());
+  for (int i = at - 14; i <= at; ++i) order.push_back(ActorAt(size_t(i))->ClassName());
   const std::vector<std::string> expect = {"TBoardE", "TBoardE", "TBoardE", "TBoardE", "TBoardE",
                                            "TBoard",  "TEnemy",  "TEnemy",  "TEnemy",  "TEnemy",
                                            "TEnemy",  "TEnemy",  "TCannon", "TCannon", "TSwing"};

@@ -17,14 +17,14 @@ template <class T>
 int CountOf() {
   int n = 0;
   for (const auto& a : Moves->Items)
-    if (dynamic_cast<T*>(a.get())) n += 1;
+    if (dynamic_cast<T*>(a)) n += 1;
   return n;
 }
 
 template <class T>
 T* FirstOf() {
   for (const auto& a : Moves->Items)
-    if (auto* t = dynamic_cast<T*>(a.get())) return t;
+    if (auto* t = dynamic_cast<T*>(a)) return t;
   return nullptr;
 }
 
@@ -196,7 +196,7 @@ TEST_F(HeroTest, ShotsLeaveEveryNinthStepWithTheKeyOrWithAutoFireWithout) {
       if (Jiki->ShotWait == 0) {
         shots.push_back(step);
         EXPECT_EQ(CountOf<TNTama>(), before + 1);
-        auto* shot = dynamic_cast<TNTama*>(Moves->Items.back().get());
+        auto* shot = dynamic_cast<TNTama*>(Moves->Items.back());
         ASSERT_NE(shot, nullptr);
         EXPECT_EQ(shot->VX, 4 * Jiki->FaceVX);
         EXPECT_EQ(shot->VY, 0);  // not flying
@@ -215,7 +215,7 @@ TEST_F(HeroTest, AFlyingHeroShootsWithItsFlyingSpeed) {
   KeyDown = true;
   KeyShot = true;
   Step();
-  auto* shot = dynamic_cast<TNTama*>(Moves->Items.back().get());
+  auto* shot = dynamic_cast<TNTama*>(Moves->Items.back());
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->VX, -12);
   EXPECT_EQ(shot->VY, 3);

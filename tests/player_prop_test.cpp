@@ -216,7 +216,7 @@ TEST_F(PropTest, ThreeKillsInOneThrowScoreOneTwoAndThreeHundred) {
   for (int i = 0; i < 200 && popUps.size() < 3; ++i) {
     Step();
     for (const auto& a : Moves->Items) {
-      auto* pop = dynamic_cast<TScore*>(a.get());
+      auto* pop = dynamic_cast<TScore*>(a);
       if (pop && pop->RiseTime == 30) popUps.push_back(pop->Hundreds);  // made in this step
     }
   }

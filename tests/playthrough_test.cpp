@@ -17,7 +17,7 @@ namespace {
 template <class T>
 bool Any() {
   for (const auto& actor : Moves->Items)
-    if (dynamic_cast<T*>(actor.get())) return true;
+    if (dynamic_cast<T*>(actor)) return true;
   return false;
 }
 
@@ -56,7 +56,7 @@ TEST(PlayThrough, FromTheTitleThroughEveryStageAndTheEndingBackToTheTitle) {
     else
       mark("stage " + std::to_string(Stage));
     for (const auto& actor : Moves->Items)
-      if (auto* line = dynamic_cast<TStaffR*>(actor.get())) staffLines.insert(line->Text);
+      if (auto* line = dynamic_cast<TStaffR*>(actor)) staffLines.insert(line->Text);
     if (seen.size() == 7 && seen.back() == "title") break;
   }
   EXPECT_EQ(seen, (std::vector<std::string>{"title", "stage 1", "stage 2", "stage 3", "stage 4",

@@ -354,7 +354,7 @@ TEST(Sprites, ListOrderDecidesWhatIsOnTop) {
   TSSAttr* c = g.spr.AddSprite(-300, 0, 1, false);
   auto order = [&] {
     std::vector<TSSAttr*> v;
-    for (auto& s : g.spr.Sprites) v.push_back(s.get());
+    for (TSSAttr* s : g.spr.Sprites) v.push_back(s);
     return v;
   };
   auto top = [&] {

@@ -104,8 +104,7 @@ TEST_F(BestScoreTest, TheTitleShowsTheKeptScoreBetweenItsTexts) {
   EXPECT_EQ(title->BestLabel->Blink, 0);
   const TLetter* label = title->BestLabel;
   StartPlaying();  // the title's texts go with the title (and the title itself)
-  const int32_t index = Moves->IndexOf(label);
-  EXPECT_TRUE(index < 0 || Moves->Items[static_cast<size_t>(index)]->Dead);
+  EXPECT_TRUE(!Moves->Contains(label) || label->Dead);
 }
 
 TEST_F(BestScoreTest, ABrokenFileCountsAsZeroAndIsReplacedByTheNextWrite) {

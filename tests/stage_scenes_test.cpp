@@ -27,7 +27,7 @@ template <class T>
 std::vector<T*> All() {
   std::vector<T*> found;
   for (const auto& a : Moves->Items)
-    if (auto* t = dynamic_cast<T*>(a.get()); t && !a->Dead) found.push_back(t);
+    if (auto* t = dynamic_cast<T*>(a); t && !a->Dead) found.push_back(t);
   return found;
 }
 
@@ -150,8 +150,8 @@ namespace {
 void KillEnemies() {
   for (int pass = 0; pass < 20; ++pass) {
     bool found = false;
-    for (size_t i = 0; i < Moves->Items.size(); ++i)
-      if (auto* e = dynamic_cast<TEnemy*>(Moves->Items[i].get()); e && !e->Dead) {
+    for (TMove* a : Moves->Items)
+      if (auto* e = dynamic_cast<TEnemy*>(a); e && !e->Dead) {
         e->Die();
         found = true;
       }
@@ -168,7 +168,7 @@ void ClearField(TestGame& game) {
 std::vector<TMove*> OfClass(const char* name) {
   std::vector<TMove*> found;
   for (const auto& a : Moves->Items)
-    if (std::string(a->ClassName()) == name && !a->Dead) found.push_back(a.get());
+    if (std::string(a->ClassName()) == name && !a->Dead) found.push_back(a);
   return found;
 }
 
@@ -186,7 +186,7 @@ TEST_F(SceneTest, EveryStagePlacesItsTenMidBosses576PixelsApart) {
     SwitchScene(stage);  // inspected before any of them has moved
     std::vector<TMove*> placed;
     for (const auto& a : Moves->Items)
-      if (dynamic_cast<TMidBos*>(a.get())) placed.push_back(a.get());
+      if (dynamic_cast<TMidBos*>(a)) placed.push_back(a);
     ASSERT_EQ(placed.size(), 10u);
     for (int i = 0; i < 10; ++i) {
       const TMove* m = placed[size_t(i)];

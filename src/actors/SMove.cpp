@@ -156,39 +156,42 @@ void TMove::VisitFields(TFieldVisitor& v) const {
   v.Int("MapCell", MapCell);
 }
 
+TMoves::~TMoves() {
+  while (TMove* a = Items.front()) {
+    Items.Unlink(a);
+    delete a;
+  }
+}
+
 TMove* TMoves::Add(TMove* actor) {
-  Items.emplace_back(actor);
+  Items.PushBack(actor);
+  Live.insert(actor);
   actor->ListKinds = actor->Kinds();
   if (actor->ListKinds & TMove::Shot) Shots.push_back(static_cast<TTama*>(actor));
   return actor;
 }
 
-int32_t TMoves::IndexOf(const TMove* actor) const {
-  for (size_t i = 0; i < Items.size(); ++i)
-    if (Items[i].get() == actor) return static_cast<int32_t>(i);
-  return -1;
-}
-
-void TMoves::Free(int32_t index) {
-  TMove* a = Items[static_cast<size_t>(index)].get();
+void TMoves::Free(TMove* a) {
   if (Prop && Prop->Target == a) Prop->Target = nullptr;
   if (a->ListKinds & TMove::Shot) std::erase(Shots, static_cast<TTama*>(a));
-  Items.erase(Items.begin() + index);  // its destructor removes its sprite
+  Items.Unlink(a);
+  Live.erase(a);
+  delete a;  // its destructor removes its sprite
 }
 
 void TMoves::FreeDead() {
-  for (int32_t i = 0; i < Count();)
-    if (Items[static_cast<size_t>(i)]->Dead)
-      Free(i);
-    else
-      ++i;
+  for (TMove* a = Items.front(); a;) {
+    TMove* const next = Items.Next(a);
+    if (a->Dead) Free(a);
+    a = next;
+  }
 }
 
 void TMoves::Step() {
   int32_t enemies = 0, midBosses = 0, scorePops = 0;
-  int32_t n = Count();
-  for (int32_t i = 0; i < n; ++i) {
-    TMove* a = Items[static_cast<size_t>(i)].get();
+  // The pass visits the actors in the list now: those appended during it move in the next one.
+  TMove* const last = Items.back();
+  for (TMove* a = last ? Items.front() : nullptr; a;) {
     if (a->ListKinds & TMove::ScorePopUp) scorePops += 1;
     if (a->ListKinds & TMove::Enemy) {
       auto* enemy = static_cast<TEnemy*>(a);
@@ -198,16 +201,15 @@ void TMoves::Step() {
       if (a->ListKinds & TMove::MidBoss) midBosses += 1;
     }
     if (!a->Dead) a->Move();
-    if (a->Dead) {
-      Free(i);
-      i -= 1;
-      n -= 1;
-    }
+    // Only the actor stepping is ever freed in a pass, so the one after it stays.
+    TMove* const next = a == last ? nullptr : Items.Next(a);
+    if (a->Dead) Free(a);
+    a = next;
   }
   SceneChange = false;
   EnemyCount = enemies;
   MidBosCount = midBosses;
   ScorePopCount = scorePops;
-  for (const auto& actor : Items)
-    if (!actor->Dead) actor->Draw();
+  for (TMove* a : Items)
+    if (!a->Dead) a->Draw();
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
+
+#include "base/Links.h"
 
 struct TSSAttr;
 class TMove;
@@ -22,7 +24,8 @@ class TFieldVisitor {
   virtual void Ref(const char* name, const TMove* value) = 0;
 };
 
-class TMove {
+// An actor carries its place in the actor list.
+class TMove : public TLinked<TMove> {
  public:
   // The kinds of actor the list counts and keeps apart, as bits.
   enum Kind : uint8_t { ScorePopUp = 1, Enemy = 2, MidBoss = 4, Shot = 8 };
@@ -78,7 +81,14 @@ class TMove {
 
 class TMoves {
  public:
-  std::vector<std::unique_ptr<TMove>> Items;
+  TMoves() = default;
+  ~TMoves();
+  TMoves(const TMoves&) = delete;
+  TMoves& operator=(const TMoves&) = delete;
+
+  // The actors in list order, owned. Freeing one and appending one cost the same however many
+  // there are.
+  TLinkedList<TMove> Items;
   // The hero's weapons among Items, in list order: what every enemy tests its hit box against.
   std::vector<TTama*> Shots;
 
@@ -88,10 +98,14 @@ class TMoves {
   void Step();
   // Frees every dead actor now, as a pass does when it reaches them.
   void FreeDead();
+  // Frees `actor`, one of the list, at once.
+  void Free(TMove* actor);
   int32_t Count() const { return static_cast<int32_t>(Items.size()); }
-  // Index of `actor` in the list, or -1.
-  int32_t IndexOf(const TMove* actor) const;
+  // Whether `actor` is in the list; it may be a reference to an actor already freed.
+  bool Contains(const TMove* actor) const { return Live.count(actor) != 0; }
+  // Index of `actor` in the list, or -1 (a walk of the list: for the state dump and tests).
+  int32_t IndexOf(const TMove* actor) const { return static_cast<int32_t>(Items.IndexOf(actor)); }
 
  private:
-  void Free(int32_t index);
+  std::unordered_set<const TMove*> Live;  // the actors of Items, for Contains
 };

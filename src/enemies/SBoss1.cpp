@@ -140,11 +140,11 @@ void TBCloud::Die() {
   // Nothing may follow the cloud once it is freed: sparks and drops lose it (and die in their
   // next step), and a carrier still about flies off.
   for (const auto& item : Moves->Items) {
-    if (auto* spark = dynamic_cast<TThunder*>(item.get())) {
+    if (auto* spark = dynamic_cast<TThunder*>(item)) {
       if (spark->Cloud == this) spark->Cloud = nullptr;
-    } else if (auto* drop = dynamic_cast<TSumi*>(item.get())) {
+    } else if (auto* drop = dynamic_cast<TSumi*>(item)) {
       if (drop->Cloud == this) drop->Cloud = nullptr;
-    } else if (auto* carrier = dynamic_cast<TBoss1*>(item.get())) {
+    } else if (auto* carrier = dynamic_cast<TBoss1*>(item)) {
       if (carrier->Cloud == this) {
         carrier->Cloud = nullptr;
         carrier->RemoveInk();

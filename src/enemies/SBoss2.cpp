@@ -173,7 +173,7 @@ void TBVolcano::Die() {
   if (Dead) return;
   TBoss::Die();
   for (const auto& item : Moves->Items)
-    if (auto* carrier = dynamic_cast<TBoss2*>(item.get()))
+    if (auto* carrier = dynamic_cast<TBoss2*>(item))
       if (carrier->Volcano == this) carrier->Volcano = nullptr;
   PayOut(3);
 }

@@ -80,7 +80,7 @@ TBoss4::TBoss4() : TBoss(TBossEntry{}) {
 void TBoss4::ForgetLostParts() {
   // Nothing but the game-over scene ends these while the boss lives (and it ends the boss too),
   // but a reference to a freed actor must never be used.
-  auto lost = [](const TMove* a) { return a && (a->Dead || Moves->IndexOf(a) < 0); };
+  auto lost = [](const TMove* a) { return a && (a->Dead || !Moves->Contains(a)); };
   if (lost(ClawPart)) ClawPart = nullptr;
   if (lost(TailPart)) TailPart = nullptr;
   if (lost(Rotor)) Rotor = nullptr;

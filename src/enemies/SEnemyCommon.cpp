@@ -132,8 +132,8 @@ void TMonkey::Move() {
   if (Stage == 0) VY = 0;
   TZEnemy::Move();
   if (!Burning) {
-    for (size_t i = 0; i < Moves->Items.size(); ++i) {
-      const TMove& a = *Moves->Items[i];
+    for (const TMove* actor : Moves->Items) {
+      const TMove& a = *actor;
       if (IsFire(a) && Touches(X, Y, a)) {
         Burning = true;
         ScoreValue = 300;

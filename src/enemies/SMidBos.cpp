@@ -219,7 +219,7 @@ TFlower::TFlower(int32_t X, int32_t Y) : TMidBos(X, Y, 0, 4, false) {
 void TFlower::ForgetLostVines() {
   // A vine ends only through its flower, but a reference to a freed root must never be used.
   for (TSyoku** vine : {&Vine1, &Vine2})
-    if (*vine && (Moves->IndexOf(*vine) < 0 || (*vine)->Dead)) *vine = nullptr;
+    if (*vine && (!Moves->Contains(*vine) || (*vine)->Dead)) *vine = nullptr;
 }
 
 void TFlower::KillVines() {

@@ -343,8 +343,7 @@ void TBoard::Move() {
         X = FloorDiv(X, 32) * 32 + 16;
     }
     // Squashes the common enemies it falls on into remains worth 1000.
-    for (size_t i = 0; i < Moves->Items.size(); ++i) {
-      TMove* a = Moves->Items[i].get();
+    for (TMove* a : Moves->Items) {
       auto* enemy = dynamic_cast<TZEnemy*>(a);
       if (!enemy || enemy->Dead) continue;
       if (Apart(enemy->X, X) >= 90 || Apart(enemy->Y, Y) >= 16) continue;

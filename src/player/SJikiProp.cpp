@@ -74,12 +74,12 @@ void TProp::FindTarget() {
   Target = nullptr;
   int32_t best = 1000000;
   for (const auto& item : Moves->Items) {
-    const auto* enemy = dynamic_cast<const TEnemy*>(item.get());
+    const auto* enemy = dynamic_cast<const TEnemy*>(item);
     if (!enemy || enemy->Guard != GuardNone) continue;
     const int32_t d = Distance(X, Y, *enemy);
     if (d < best) {
       best = d;
-      Target = item.get();
+      Target = item;
     }
   }
 }

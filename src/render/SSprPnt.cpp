@@ -195,7 +195,12 @@ TSpritePaint::TSpritePaint(TComponent* AOwner) : TDP4Spr(AOwner), Pats(this), Ma
   NextPat = 0;
 }
 
-TSpritePaint::~TSpritePaint() = default;
+TSpritePaint::~TSpritePaint() {
+  while (TSSAttr* attr = Sprites.front()) {
+    Sprites.Unlink(attr);
+    delete attr;
+  }
+}
 
 int32_t TSpritePaint::LoadSheet(const std::string& FileName) {
   plat::Picture picture;
@@ -220,14 +225,14 @@ void TSpritePaint::PatSize(int32_t Pat, int32_t& W, int32_t& H) const {
 // ---- Sprites ---------------------------------------------------------------------------------
 
 TSSAttr* TSpritePaint::AddSprite(int32_t X, int32_t Y, int32_t Pat, bool Mirror) {
-  auto attr = std::make_unique<TSSAttr>();
+  auto* attr = new TSSAttr();
   attr->World = false;
   attr->X = X;
   attr->Y = Y;
   attr->Pat = Pat;
   attr->Mirror = Mirror;
-  Sprites.push_back(std::move(attr));
-  return Sprites.back().get();
+  Sprites.PushBack(attr);
+  return attr;
 }
 
 void TSpritePaint::SetSprite(TSSAttr* Attr, int32_t X, int32_t Y, int32_t Pat, bool Mirror) {
@@ -246,32 +251,22 @@ void TSpritePaint::PlaceSprite(TSSAttr* Attr, int32_t X, int32_t Y, int32_t Pat,
   Attr->World = false;
 }
 
-size_t TSpritePaint::IndexOf(const TSSAttr* Attr) const {
-  for (size_t i = 0; i < Sprites.size(); ++i) {
-    if (Sprites[i].get() == Attr) return i;
-  }
-  return Sprites.size();
-}
-
-// A record that is not in the list (already removed, or never added) is left alone: the list
+// A record that is not in the list (never added, or another control's) is left alone: the list
 // frees only what it owns.
 void TSpritePaint::RemoveSprite(TSSAttr* Attr) {
-  if (Attr == nullptr || IndexOf(Attr) == Sprites.size()) return;
+  if (!Sprites.Contains(Attr)) return;
   if (OnDeleteSpr) OnDeleteSpr(Attr);
-  const size_t i = IndexOf(Attr);  // the handler may have changed the list
-  if (i < Sprites.size()) Sprites.erase(Sprites.begin() + ptrdiff_t(i));
+  if (!Sprites.Contains(Attr)) return;  // the handler removed it itself
+  Sprites.Unlink(Attr);
+  delete Attr;
 }
 
 void TSpritePaint::SpriteToFront(TSSAttr* Attr) {
-  const size_t i = IndexOf(Attr);
-  if (i == Sprites.size()) return;
-  std::rotate(Sprites.begin() + ptrdiff_t(i), Sprites.begin() + ptrdiff_t(i) + 1, Sprites.end());
+  if (Sprites.Contains(Attr)) Sprites.MoveToBack(Attr);  // the end of the list is drawn last
 }
 
 void TSpritePaint::SpriteToBack(TSSAttr* Attr) {
-  const size_t i = IndexOf(Attr);
-  if (i == Sprites.size()) return;
-  std::rotate(Sprites.begin(), Sprites.begin() + ptrdiff_t(i), Sprites.begin() + ptrdiff_t(i) + 1);
+  if (Sprites.Contains(Attr)) Sprites.MoveToFront(Attr);
 }
 
 inline bool TSpritePaint::SpritePiece(const TSSAttr* Attr, TPiece& piece) const {
@@ -386,13 +381,12 @@ void TSpritePaint::TakeFrame() {
   const TViewRect v = ViewRect();
   std::vector<TPiece>& pieces = r.Sprites;
   pieces.clear();
-  const size_t count = Bits ? Sprites.size() : 0;
-  pieces.reserve(count);
+  pieces.reserve(Sprites.size());
   const TPattern* const pats = Pats.Items.data();
   const int32_t patCount = PatCount();
   const int64_t right = int64_t(SurfW) - 1, bottom = int64_t(SurfH) - 2;
-  for (size_t k = 0; k < count; ++k) {
-    const TSSAttr& a = *Sprites[k];
+  for (const TSSAttr* attr = Bits ? Sprites.front() : nullptr; attr; attr = Sprites.Next(attr)) {
+    const TSSAttr& a = *attr;
     if (a.Pat < 0 || a.Pat >= patCount) continue;
     const TPattern& p = pats[a.Pat];
     const int64_t x = int64_t(a.X) - (a.World ? ViewX : 0) + AdjustX;

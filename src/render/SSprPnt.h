@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Links.h"
 #include "platform/Platform.h"
 #include "render/DP4Spr.h"
 
@@ -66,8 +67,8 @@ struct TSAttr {
 };
 
 // A sprite: one pattern at a position, optionally mirrored left to right. A negative `Pat` or
-// one beyond the loaded patterns draws nothing.
-struct TSSAttr : TSAttr {
+// one beyond the loaded patterns draws nothing. It carries its place in the sprite list.
+struct TSSAttr : TSAttr, TLinked<TSSAttr> {
   bool Mirror = false;
   int32_t Pat = 0;
 };
@@ -100,7 +101,7 @@ class TSpritePaint : public TDP4Spr {
 
   TPats Pats;
   int32_t NextPat = 0;                             // the number the next cut pattern gets
-  std::vector<std::unique_ptr<TSSAttr>> Sprites;   // drawn first to last
+  TLinkedList<TSSAttr> Sprites;                    // drawn first to last; owned
   TMapState Map;
   TSSAttr MapAttr;                                 // scratch record the map cells are drawn with
   int32_t ViewX = 0;                               // world pixel at the view's top-left corner
@@ -218,7 +219,6 @@ class TSpritePaint : public TDP4Spr {
     int64_t Left, Top, Right, Bottom;
   };
   TViewRect ViewRect() const;
-  size_t IndexOf(const TSSAttr* Attr) const;  // Sprites.size() when absent
 
   // Where cell (cx, cy), wrapped around the map, is kept in Map.Cells (which is not empty).
   size_t CellIndex(int32_t cx, int32_t cy) const {

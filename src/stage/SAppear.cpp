@@ -17,7 +17,7 @@
 namespace {
 
 // The actor is still in the list and not finished: a reference to it may be used.
-bool Live(const TMove* actor) { return actor && !actor->Dead && Moves->IndexOf(actor) >= 0; }
+bool Live(const TMove* actor) { return actor && !actor->Dead && Moves->Contains(actor); }
 
 // The sliding labels of the scenes: in from the left at 16 or from the right at -16, resting
 // at x 256.
@@ -374,8 +374,7 @@ TGameOver::TGameOver() {
   // passes are bounded so that an enemy that always leaves another cannot hang the game.
   for (int32_t pass = 0; pass < 1000; ++pass) {
     bool found = false;
-    for (int32_t i = 0; i < Moves->Count(); ++i) {
-      TMove* actor = Moves->Items[static_cast<size_t>(i)].get();
+    for (TMove* actor : Moves->Items) {
       if (!actor->Dead && dynamic_cast<TEnemy*>(actor)) {
         actor->Die();
         found = true;

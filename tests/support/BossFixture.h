@@ -23,7 +23,7 @@ template <class T>
 std::vector<T*> AllOf() {
   std::vector<T*> found;
   for (const auto& a : Moves->Items)
-    if (auto* t = dynamic_cast<T*>(a.get()); t && !t->Dead) found.push_back(t);
+    if (auto* t = dynamic_cast<T*>(a); t && !t->Dead) found.push_back(t);
   return found;
 }
 template <class T>
@@ -67,7 +67,7 @@ class BossTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(Game.Started());
     // No title: only the four permanent actors stay.
-    for (size_t i = 4; i < Moves->Items.size(); ++i) Moves->Items[i]->Die();
+    for (auto it = std::next(Moves->Items.begin(), 4); it != Moves->Items.end(); ++it) (*it)->Die();
     Appear = nullptr;
     Game.Steps(1);
     Stage = StageNumber;

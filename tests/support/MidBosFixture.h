@@ -74,7 +74,7 @@ class MidBosTest : public ::testing::Test {
   static std::vector<TMove*> Live(const char* className) {
     std::vector<TMove*> found;
     for (const auto& a : Moves->Items)
-      if (!a->Dead && std::strcmp(a->ClassName(), className) == 0) found.push_back(a.get());
+      if (!a->Dead && std::strcmp(a->ClassName(), className) == 0) found.push_back(a);
     return found;
   }
   static int Count(const char* className) { return static_cast<int>(Live(className).size()); }

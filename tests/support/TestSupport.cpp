@@ -67,16 +67,18 @@ void TestGame::Call(uint32_t ms) {
   Runner.Form()->Moving();
 }
 
+TMove* ActorAt(size_t i) {
+  for (TMove* a : Moves->Items)
+    if (i-- == 0) return a;
+  return nullptr;
+}
+
 std::vector<TMove*> CollectCreated(const std::function<void()>& step) {
   auto* marker = Moves->Add(new TMove(0, 0, 0, 0, -1, false, false));
   step();
   std::vector<TMove*> created;
-  auto& items = Moves->Items;
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i].get() != marker) continue;
-    for (size_t j = i + 1; j < items.size(); ++j) created.push_back(items[j].get());
-    items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-    break;
-  }
+  if (!Moves->Contains(marker)) return created;
+  for (TMove* a = Moves->Items.Next(marker); a; a = Moves->Items.Next(a)) created.push_back(a);
+  Moves->Free(marker);
   return created;
 }

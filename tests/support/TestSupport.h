@@ -51,6 +51,9 @@ struct TestForm : TForm {
 // in the same step).
 std::vector<TMove*> CollectCreated(const std::function<void()>& step);
 
+// The actor at position `i` of the actor list, or none (a walk of the list).
+TMove* ActorAt(size_t i);
+
 // The real game on the headless backend, started from the built data files. `settings` are the
 // lines of the settings file to use (none: no settings file); `dataHome` is where the best score
 // is kept ("": nowhere).
