@@ -5,6 +5,10 @@
 // as rilo-sim makes it: a 17 ms step, the sound, the repaint and the head-up line. The
 // "x_realtime" counter is game time per second of one core (the goal is 500). Stage 4, the
 // busiest, is also measured against a copy of the surface (the goal is at most 1.2 copies).
+// BM_MortalStage plays each stage as a player does: the same pattern with the shot key tapped
+// instead of auto-fire, and a hero who can be hit, loses its lives, and continues the stage
+// from the game-over countdown (with the shot key) every time. Every stage's step is measured
+// against the copy (the goal is at most 1.2 copies for each).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -78,6 +82,42 @@ void BM_Stage(benchmark::State& state) {
 }
 // 6000 steps: the first 100 seconds of game time of each stage.
 BENCHMARK(BM_Stage)->DenseRange(1, 4)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+
+void BM_MortalStage(benchmark::State& state) {
+  SimRunner runner;
+  SimOptions options;
+  options.DataDir = RILO_GAME_DIR;
+  options.IniFile = CheatIni();  // for the key that picks the stage; nothing else is used
+  if (!runner.Start(options)) {
+    state.SkipWithError("start-up failed");
+    return;
+  }
+  TFormRilo& form = *runner.Form();
+  const int stage = static_cast<int>(state.range(0));
+  form.FormKeyDown('0' + stage);
+  form.FormKeyUp('0' + stage);
+  for (int i = 0; i < 120; ++i) runner.StepOnce();  // the title takes the shot key after 100 steps
+  int64_t step = 0, actors = 0, continues = 0;
+  bool over = false;
+  for (auto _ : state) {
+    Play(form, step);
+    // The shot key tapped: held for 8 steps of every 12. It also starts the game and takes
+    // each continue.
+    if (step % 12 == 0) form.FormKeyDown('Z');
+    if (step % 12 == 8) form.FormKeyUp('Z');
+    step += 1;
+    runner.StepOnce();
+    actors += Moves->Count();
+    if (Stage == -1 && !over) continues += 1;
+    over = Stage == -1;
+  }
+  state.counters["actors"] = benchmark::Counter(double(actors) / double(state.iterations()));
+  state.counters["game_overs"] = benchmark::Counter(double(continues));
+  state.counters["stage"] = benchmark::Counter(double(Stage));
+  state.counters["x_realtime"] = benchmark::Counter(0.017, benchmark::Counter::kIsIterationInvariantRate);
+}
+// 12000 steps: over three minutes of game time, through several lost lives and continues.
+BENCHMARK(BM_MortalStage)->DenseRange(1, 4)->Iterations(12000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpySurface)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "actors/SScore.h"
+#include "base/SinCos.h"
 #include "enemies/SEnemy.h"
 #include "player/SJiki.h"
 #include "shell/Globals.h"
@@ -73,7 +74,7 @@ TFBird::TFBird(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TZEnemy(X, Y, VX,
 
 void TFBird::Move() {
   TZEnemy::Move();
-  Y = static_cast<int32_t>(BaseY + 50 * sinl(WavePhase));
+  Y = static_cast<int32_t>(BaseY + 50 * SinCos(WavePhase).Sin);
   WavePhase += 0.1L;
 }
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "actors/SScore.h"
+#include "base/SinCos.h"
 #include "enemies/SMidBos.h"
 #include "player/SJiki.h"
 #include "render/SSprPnt.h"
@@ -81,7 +82,7 @@ void TKachung::PlacePieces(long double c) {
 void TKachung::Move() {
   TMidBos::Move();
   if (Dead) return;
-  const long double c = cosl(Pump);
+  const long double c = SinCos(Pump).Cos;
   // Walk: one pixel per step for 9 of every 20 steps.
   WalkCount += 1;
   VX = WalkCount < 10 ? Dir : 0;
@@ -258,7 +259,7 @@ void TSwing::Move() {
     return;
   }
   if (Apart(X, Jiki->X) > 500) return;
-  const long double s = sinl(SwingAngle), c = cosl(SwingAngle);
+  const auto [s, c] = SinCos(SwingAngle);
   for (int32_t i = 0; i < 6; ++i) {
     if (!Links[i]) continue;
     Links[i]->X = X + Trunc(s * 32 * (i + 1));

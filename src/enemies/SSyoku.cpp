@@ -1,9 +1,9 @@
 // Tentacle chains.
 #include "enemies/SSyoku.h"
 
-#include <cmath>
 #include <utility>
 
+#include "base/SinCos.h"
 #include "shell/Globals.h"
 #include "sound/SSound.h"
 
@@ -55,17 +55,16 @@ void TSyoku::Move() {
 
   // Follow: hang at Len from the parent in direction Angle.
   const long double px = Parent->X, py = Parent->Y;
-  X = static_cast<int32_t>(cosl(Angle) * Len + px);
-  Y = static_cast<int32_t>(sinl(Angle) * Len + py);
+  const TSinCos at = SinCos(Angle), plus = SinCos(Angle + Turn), minus = SinCos(Angle - Turn);
+  X = static_cast<int32_t>(at.Cos * Len + px);
+  Y = static_cast<int32_t>(at.Sin * Len + py);
 
   // Bend one Turn toward the aim point when that brings it nearer than it is now; equal
   // distances on both sides favour the positive turn.
   const auto sq = [](long double v) { return v * v; };
   const long double d0 = sq(static_cast<long double>(AimX) - X) + sq(static_cast<long double>(AimY) - Y);
-  const long double dPlus = sq(AimX - (px + Len * cosl(Angle + Turn))) +
-                            sq(AimY - (py + Len * sinl(Angle + Turn)));
-  const long double dMinus = sq(AimX - (px + Len * cosl(Angle - Turn))) +
-                             sq(AimY - (py + Len * sinl(Angle - Turn)));
+  const long double dPlus = sq(AimX - (px + Len * plus.Cos)) + sq(AimY - (py + Len * plus.Sin));
+  const long double dMinus = sq(AimX - (px + Len * minus.Cos)) + sq(AimY - (py + Len * minus.Sin));
   if (dPlus > dMinus) {
     if (d0 > dMinus) Angle -= Turn;
   } else {

@@ -141,11 +141,15 @@ void TMapFader::Flatten() {
   Spr->SetCell(k, GroundRow, PatMap + 3, false);
 }
 
+// The cells of a step, those with (19 i + 11 j) mod RevealCycle = RevealStep, column by column:
+// in column i the rows j = (RevealStep - 19 i) / 11 (mod RevealCycle), a prime, found by the
+// inverse of 11 instead of a test of every cell.
 void TMapFader::RevealOne() {
+  static_assert(RevealCycle == 107 && 11 * 39 % RevealCycle == 1, "39 is 11's inverse");
+  constexpr int32_t inverse11 = 39;
   const int64_t lap = FloorDiv64(ScrollX, WorldWidth) * WorldWidth;
-  for (int32_t i = 0; i < PlanCols; ++i) {
-    for (int32_t j = 0; j < PlanRows; ++j) {
-      if ((19 * i + 11 * j) % RevealCycle != RevealStep) continue;
+  for (int32_t i = 0; i < PlanCols && RevealStep < RevealCycle; ++i) {
+    for (int32_t j = FloorMod((RevealStep - 19 * i) * inverse11, RevealCycle); j < PlanRows; j += RevealCycle) {
       int32_t oldPat;
       bool oldFlag;
       Spr->GetCell(i, j, oldPat, oldFlag);
