@@ -1,6 +1,7 @@
 #include "actors/SMove.h"
 
 #include <cstdlib>
+#include <memory_resource>
 
 #include "enemies/SEnemy.h"
 #include "player/SJiki.h"
@@ -20,6 +21,35 @@ TMove::TMove(int32_t X, int32_t Y, int32_t VX, int32_t VY, int32_t Pat, bool Mir
   AnimCount = 0;
   AnimPhase = -1;
 }
+
+// The actors are kept close together, apart from everything else the heap holds, so that the
+// pass over them meets fewer cache misses. Under AddressSanitizer they come from the ordinary
+// heap, where a use after free is caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define RILO_ACTOR_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RILO_ACTOR_POOL 0
+#endif
+#endif
+#ifndef RILO_ACTOR_POOL
+#define RILO_ACTOR_POOL 1
+#endif
+
+namespace {
+#if RILO_ACTOR_POOL
+std::pmr::memory_resource& ActorPool() {
+  static auto* pool = new std::pmr::unsynchronized_pool_resource();  // lives as long as the process
+  return *pool;
+}
+#else
+std::pmr::memory_resource& ActorPool() { return *std::pmr::new_delete_resource(); }
+#endif
+}  // namespace
+
+void* TMove::operator new(size_t size) { return ActorPool().allocate(size); }
+
+void TMove::operator delete(void* p, size_t size) { ActorPool().deallocate(p, size); }
 
 TMove::~TMove() {
   if (Attr) Spr->RemoveSprite(Attr);
@@ -95,13 +125,18 @@ inline int32_t MapPatternAt(const TSpritePaint& map, int32_t x, int32_t y) {
 
 }  // namespace
 
+// The corners (x - hw, y - hh), (x + hw, y - hh), (x + hw, y + hh), (x - hw, y + hh), in this
+// order.
 bool TMove::HitMapAt(int32_t x, int32_t y) {
   const int32_t hw = HitW / 2, hh = HitH / 2;
-  const int32_t probes[4][2] = {{x - hw, y - hh}, {x + hw, y - hh}, {x + hw, y + hh}, {x - hw, y + hh}};
   const TSpritePaint& map = *Spr;
+  int32_t left, top, right, bottom;
+  map.PixelToCell(x - hw, y - hh, left, top);
+  map.PixelToCell(x + hw, y + hh, right, bottom);
+  int32_t pats[4];
+  map.CornerPats(left, top, right, bottom, pats);
   const int32_t first = PatMap + 2, last = PatMap + 8;
-  for (const auto& probe : probes) {
-    const int32_t p = MapPatternAt(map, probe[0], probe[1]);
+  for (const int32_t p : pats) {
     if (p >= first && p <= last) {
       MapCell = p;
       return true;
@@ -111,11 +146,6 @@ bool TMove::HitMapAt(int32_t x, int32_t y) {
 }
 
 int32_t TMove::CellAt(int32_t x, int32_t y) const { return MapPatternAt(*Spr, x, y); }
-
-bool TMove::Touches(int32_t x, int32_t y, const TMove& other) const {
-  return std::abs(x - other.X) <= (HitW + other.HitW) / 2 &&
-         std::abs(y - other.Y) <= (HitH + other.HitH) / 2;
-}
 
 int32_t TMove::Distance(int32_t x, int32_t y, const TMove& other) const {
   return std::abs(x - other.X) + std::abs(y - other.Y);
@@ -200,9 +230,11 @@ void TMoves::Step() {
       enemies += 1;
       if (a->ListKinds & TMove::MidBoss) midBosses += 1;
     }
-    if (!a->Dead) a->Move();
-    // Only the actor stepping is ever freed in a pass, so the one after it stays.
+    // Only the actor stepping is ever freed in a pass, so the one after it stays; it is fetched
+    // from memory while this one moves.
     TMove* const next = a == last ? nullptr : Items.Next(a);
+    if (next) __builtin_prefetch(next);
+    if (!a->Dead) a->Move();
     if (a->Dead) Free(a);
     a = next;
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -34,6 +35,9 @@ class TMove : public TLinked<TMove> {
   virtual ~TMove();
   TMove(const TMove&) = delete;
   TMove& operator=(const TMove&) = delete;
+  // Actors come from a pool of their own, close together (see SMove.cpp).
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
 
   int32_t AnimPat = 0;
   int32_t AnimPhase = -1;
@@ -68,7 +72,10 @@ class TMove : public TLinked<TMove> {
   void SetPat(int32_t pattern, bool mirror);
   bool HitMapAt(int32_t x, int32_t y);
   int32_t CellAt(int32_t x, int32_t y) const;
-  bool Touches(int32_t x, int32_t y, const TMove& other) const;
+  // Inline: every enemy tests every shot with it in every step.
+  bool Touches(int32_t x, int32_t y, const TMove& other) const {
+    return std::abs(x - other.X) <= (HitW + other.HitW) / 2 && std::abs(y - other.Y) <= (HitH + other.HitH) / 2;
+  }
   int32_t Distance(int32_t x, int32_t y, const TMove& other) const;
   void ToFront();
   void ToBack();

@@ -151,6 +151,17 @@ class TKachung : public TMidBos {
   // Places the column for the piston angle `c` = Cos(Pump) was before this step, with the
   // frames of the current Pump.
   void PlacePieces(long double c);
+  // Works out Column for `c`, Pump and Y.
+  void FindColumn(long double c);
+  // The heights and frames PlacePieces found last and what they follow from: they stay while
+  // the piston rests (the hero far away) and the walker keeps its height.
+  struct TColumn {
+    bool Set = false;
+    long double C = 0, Pump = 0;
+    int32_t Y = 0;
+    int32_t PieceY[5] = {};
+    int32_t LinkPat = 0, HeadPat = 0;
+  } Column;
 };
 
 // A piece of the walker's column. The head stops shots (GuardStop), the links let them pass.

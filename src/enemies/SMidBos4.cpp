@@ -54,6 +54,23 @@ TKachung::TKachung(int32_t X, int32_t Y) : TMidBos(X, Y, 0, 0, false) {
 }
 
 void TKachung::PlacePieces(long double c) {
+  if (!Column.Set || Column.C != c || Column.Pump != Pump || Column.Y != Y) {
+    Column.Set = true;
+    Column.C = c;
+    Column.Pump = Pump;
+    Column.Y = Y;
+    FindColumn(c);
+  }
+  for (int32_t i = 0; i < 5; ++i) {
+    TKChain* piece = Pieces[i];
+    if (!piece) continue;
+    piece->X = X;
+    piece->Y = Column.PieceY[i];
+    piece->SetPat(piece->IsHead ? Column.HeadPat : Column.LinkPat, false);
+  }
+}
+
+void TKachung::FindColumn(long double c) {
   const long double p = Pump;
   long double h = p + 0.3925L;
   if (h >= 6.28L) h -= 6.28L;
@@ -68,15 +85,9 @@ void TKachung::PlacePieces(long double c) {
   else
     f = Trunc(3 - (p - 4.71L) * k);
   // Four link frames and eight head frames exist; the ends of each quarter stay on them.
-  const int32_t linkPat = PatE + 20 + Clamp(f, 0, 3);
-  const int32_t headPat = PatB + 5 + Clamp(Trunc(h * 4 / 3.14L), 0, 7);
-  for (int32_t i = 0; i < 5; ++i) {
-    TKChain* piece = Pieces[i];
-    if (!piece) continue;
-    piece->X = X;
-    piece->Y = Trunc(Y - c * (32 * i + 48));
-    piece->SetPat(piece->IsHead ? headPat : linkPat, false);
-  }
+  Column.LinkPat = PatE + 20 + Clamp(f, 0, 3);
+  Column.HeadPat = PatB + 5 + Clamp(Trunc(h * 4 / 3.14L), 0, 7);
+  for (int32_t i = 0; i < 5; ++i) Column.PieceY[i] = Trunc(Y - c * (32 * i + 48));
 }
 
 void TKachung::Move() {

@@ -196,9 +196,10 @@ TSpritePaint::TSpritePaint(TComponent* AOwner) : TDP4Spr(AOwner), Pats(this), Ma
 }
 
 TSpritePaint::~TSpritePaint() {
+  std::pmr::polymorphic_allocator<TSSAttr> pool(&SpritePool);
   while (TSSAttr* attr = Sprites.front()) {
     Sprites.Unlink(attr);
-    delete attr;
+    pool.delete_object(attr);
   }
 }
 
@@ -225,7 +226,7 @@ void TSpritePaint::PatSize(int32_t Pat, int32_t& W, int32_t& H) const {
 // ---- Sprites ---------------------------------------------------------------------------------
 
 TSSAttr* TSpritePaint::AddSprite(int32_t X, int32_t Y, int32_t Pat, bool Mirror) {
-  auto* attr = new TSSAttr();
+  auto* attr = std::pmr::polymorphic_allocator<TSSAttr>(&SpritePool).new_object<TSSAttr>();
   attr->World = false;
   attr->X = X;
   attr->Y = Y;
@@ -258,7 +259,7 @@ void TSpritePaint::RemoveSprite(TSSAttr* Attr) {
   if (OnDeleteSpr) OnDeleteSpr(Attr);
   if (!Sprites.Contains(Attr)) return;  // the handler removed it itself
   Sprites.Unlink(Attr);
-  delete Attr;
+  std::pmr::polymorphic_allocator<TSSAttr>(&SpritePool).delete_object(Attr);
 }
 
 void TSpritePaint::SpriteToFront(TSSAttr* Attr) {
@@ -324,12 +325,6 @@ void TSpritePaint::FreeMap() {
 void TSpritePaint::SetCell(int32_t cx, int32_t cy, int32_t Pat, bool Flag) {
   if (Map.Cells.empty()) return;
   Map.Cells[CellIndex(cx, cy)] = Flag ? ~Pat : Pat;
-}
-
-int32_t TSpritePaint::WrapFar(int32_t c, int32_t n) {
-  if (c < 0 && c >= -n) return c + n;
-  if (c >= n && c - n < n) return c - n;
-  return FloorMod(c, n);
 }
 
 int32_t TSpritePaint::CellOf(int32_t pixel, int32_t cellSize) { return FloorDiv(pixel, cellSize); }

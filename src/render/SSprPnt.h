@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/Floor.h"
 #include "base/Links.h"
 #include "platform/Platform.h"
 #include "render/DP4Spr.h"
@@ -101,7 +103,7 @@ class TSpritePaint : public TDP4Spr {
 
   TPats Pats;
   int32_t NextPat = 0;                             // the number the next cut pattern gets
-  TLinkedList<TSSAttr> Sprites;                    // drawn first to last; owned
+  TLinkedList<TSSAttr> Sprites;                    // drawn first to last; owned (from SpritePool)
   TMapState Map;
   TSSAttr MapAttr;                                 // scratch record the map cells are drawn with
   int32_t ViewX = 0;                               // world pixel at the view's top-left corner
@@ -148,6 +150,23 @@ class TSpritePaint : public TDP4Spr {
     if (Map.Cells.empty()) return -1;
     const int32_t v = Map.Cells[CellIndex(cx, cy)];
     return v < 0 ? ~v : v;
+  }
+  // The patterns of the cells at the corners of a box whose top-left cell is (c0, r0) and
+  // bottom-right (c1, r1), in the order top-left, top-right, bottom-right, bottom-left: an
+  // actor's map test, with each column and row wrapped once.
+  void CornerPats(int32_t c0, int32_t r0, int32_t c1, int32_t r1, int32_t (&pats)[4]) const {
+    if (Map.Cells.empty()) {
+      pats[0] = pats[1] = pats[2] = pats[3] = -1;
+      return;
+    }
+    const size_t left = size_t(Wrap(c0, Map.Cols)), right = size_t(Wrap(c1, Map.Cols));
+    const int32_t* top = Map.Cells.data() + size_t(Wrap(r0, Map.Rows)) * size_t(Map.Cols);
+    const int32_t* bottom = Map.Cells.data() + size_t(Wrap(r1, Map.Rows)) * size_t(Map.Cols);
+    const auto pat = [](int32_t v) { return v < 0 ? ~v : v; };
+    pats[0] = pat(top[left]);
+    pats[1] = pat(top[right]);
+    pats[2] = pat(bottom[right]);
+    pats[3] = pat(bottom[left]);
   }
   void SetCell(int32_t cx, int32_t cy, int32_t Pat, bool Flag);
   void PixelToCell(int32_t x, int32_t y, int32_t& cx, int32_t& cy) const {
@@ -226,9 +245,16 @@ class TSpritePaint : public TDP4Spr {
   }
   // c mod n in 0 ... n - 1: mostly c lies in the map already, or one lap off.
   static int32_t Wrap(int32_t c, int32_t n) { return uint32_t(c) < uint32_t(n) ? c : WrapFar(c, n); }
-  static int32_t WrapFar(int32_t c, int32_t n);
+  static int32_t WrapFar(int32_t c, int32_t n) {
+    if (c < 0 && c >= -n) return c + n;
+    if (c >= n && c - n < n) return c - n;
+    return FloorMod(c, n);
+  }
   static int32_t CellOf(int32_t pixel, int32_t cellSize);  // FloorDiv(pixel, cellSize)
 
+  // Where the sprite records are kept: close together, so that a frame's walk along the list
+  // finds them in the cache.
+  std::pmr::unsynchronized_pool_resource SpritePool;
   TFrameRecord Current, Previous;  // the frame last taken and the one before it
   std::vector<TPiece> MapPieces;   // scratch of DrawRecord, kept so that drawing allocates nothing
   std::vector<TMapRow> MapRows;
