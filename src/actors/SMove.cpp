@@ -1,8 +1,8 @@
 #include "actors/SMove.h"
 
 #include <cstdlib>
-#include <memory_resource>
 
+#include "base/Pool.h"
 #include "enemies/SEnemy.h"
 #include "player/SJiki.h"
 #include "render/SSprPnt.h"
@@ -22,34 +22,16 @@ TMove::TMove(int32_t X, int32_t Y, int32_t VX, int32_t VY, int32_t Pat, bool Mir
   AnimPhase = -1;
 }
 
-// The actors are kept close together, apart from everything else the heap holds, so that the
-// pass over them meets fewer cache misses. Under AddressSanitizer they come from the ordinary
-// heap, where a use after free is caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define RILO_ACTOR_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RILO_ACTOR_POOL 0
-#endif
-#endif
-#ifndef RILO_ACTOR_POOL
-#define RILO_ACTOR_POOL 1
-#endif
-
 namespace {
-#if RILO_ACTOR_POOL
-std::pmr::memory_resource& ActorPool() {
-  static auto* pool = new std::pmr::unsynchronized_pool_resource();  // lives as long as the process
+TRecordPool& ActorPool() {
+  static auto* pool = new TRecordPool();  // lives as long as the process
   return *pool;
 }
-#else
-std::pmr::memory_resource& ActorPool() { return *std::pmr::new_delete_resource(); }
-#endif
 }  // namespace
 
-void* TMove::operator new(size_t size) { return ActorPool().allocate(size); }
+void* TMove::operator new(size_t size) { return ActorPool().Allocate(size); }
 
-void TMove::operator delete(void* p, size_t size) { ActorPool().deallocate(p, size); }
+void TMove::operator delete(void* p, size_t size) { ActorPool().Deallocate(p, size); }
 
 TMove::~TMove() {
   if (Attr) Spr->RemoveSprite(Attr);

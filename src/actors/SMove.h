@@ -35,7 +35,7 @@ class TMove : public TLinked<TMove> {
   virtual ~TMove();
   TMove(const TMove&) = delete;
   TMove& operator=(const TMove&) = delete;
-  // Actors come from a pool of their own, close together (see SMove.cpp).
+  // Actors come from a pool of their own (base/Pool.h).
   static void* operator new(size_t size);
   static void operator delete(void* p, size_t size);
 

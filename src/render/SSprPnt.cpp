@@ -196,10 +196,10 @@ TSpritePaint::TSpritePaint(TComponent* AOwner) : TDP4Spr(AOwner), Pats(this), Ma
 }
 
 TSpritePaint::~TSpritePaint() {
-  std::pmr::polymorphic_allocator<TSSAttr> pool(&SpritePool);
   while (TSSAttr* attr = Sprites.front()) {
     Sprites.Unlink(attr);
-    pool.delete_object(attr);
+    attr->~TSSAttr();
+    SpritePool.Deallocate(attr, sizeof(TSSAttr));
   }
 }
 
@@ -226,7 +226,7 @@ void TSpritePaint::PatSize(int32_t Pat, int32_t& W, int32_t& H) const {
 // ---- Sprites ---------------------------------------------------------------------------------
 
 TSSAttr* TSpritePaint::AddSprite(int32_t X, int32_t Y, int32_t Pat, bool Mirror) {
-  auto* attr = std::pmr::polymorphic_allocator<TSSAttr>(&SpritePool).new_object<TSSAttr>();
+  auto* attr = new (SpritePool.Allocate(sizeof(TSSAttr))) TSSAttr();
   attr->World = false;
   attr->X = X;
   attr->Y = Y;
@@ -236,22 +236,6 @@ TSSAttr* TSpritePaint::AddSprite(int32_t X, int32_t Y, int32_t Pat, bool Mirror)
   return attr;
 }
 
-void TSpritePaint::SetSprite(TSSAttr* Attr, int32_t X, int32_t Y, int32_t Pat, bool Mirror) {
-  Attr->X = X;
-  Attr->Y = Y;
-  Attr->Pat = Pat;
-  Attr->Mirror = Mirror;
-  Attr->World = true;
-}
-
-void TSpritePaint::PlaceSprite(TSSAttr* Attr, int32_t X, int32_t Y, int32_t Pat, bool Mirror) {
-  Attr->X = X;
-  Attr->Y = Y;
-  Attr->Pat = Pat;
-  Attr->Mirror = Mirror;
-  Attr->World = false;
-}
-
 // A record that is not in the list (never added, or another control's) is left alone: the list
 // frees only what it owns.
 void TSpritePaint::RemoveSprite(TSSAttr* Attr) {
@@ -259,7 +243,8 @@ void TSpritePaint::RemoveSprite(TSSAttr* Attr) {
   if (OnDeleteSpr) OnDeleteSpr(Attr);
   if (!Sprites.Contains(Attr)) return;  // the handler removed it itself
   Sprites.Unlink(Attr);
-  std::pmr::polymorphic_allocator<TSSAttr>(&SpritePool).delete_object(Attr);
+  Attr->~TSSAttr();
+  SpritePool.Deallocate(Attr, sizeof(TSSAttr));
 }
 
 void TSpritePaint::SpriteToFront(TSSAttr* Attr) {

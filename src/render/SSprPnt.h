@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <memory_resource>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/Floor.h"
 #include "base/Links.h"
+#include "base/Pool.h"
 #include "platform/Platform.h"
 #include "render/DP4Spr.h"
 
@@ -123,8 +123,21 @@ class TSpritePaint : public TDP4Spr {
 
   // ---- Sprites
   TSSAttr* AddSprite(int32_t X, int32_t Y, int32_t Pat, bool Mirror);
-  void SetSprite(TSSAttr* Attr, int32_t X, int32_t Y, int32_t Pat, bool Mirror);    // world
-  void PlaceSprite(TSSAttr* Attr, int32_t X, int32_t Y, int32_t Pat, bool Mirror);  // view
+  // Inline: every actor places its sprite in every step.
+  void SetSprite(TSSAttr* Attr, int32_t X, int32_t Y, int32_t Pat, bool Mirror) {  // world
+    Attr->X = X;
+    Attr->Y = Y;
+    Attr->Pat = Pat;
+    Attr->Mirror = Mirror;
+    Attr->World = true;
+  }
+  void PlaceSprite(TSSAttr* Attr, int32_t X, int32_t Y, int32_t Pat, bool Mirror) {  // view
+    Attr->X = X;
+    Attr->Y = Y;
+    Attr->Pat = Pat;
+    Attr->Mirror = Mirror;
+    Attr->World = false;
+  }
   void RemoveSprite(TSSAttr* Attr);
   void SpriteToFront(TSSAttr* Attr);
   void SpriteToBack(TSSAttr* Attr);
@@ -252,9 +265,7 @@ class TSpritePaint : public TDP4Spr {
   }
   static int32_t CellOf(int32_t pixel, int32_t cellSize);  // FloorDiv(pixel, cellSize)
 
-  // Where the sprite records are kept: close together, so that a frame's walk along the list
-  // finds them in the cache.
-  std::pmr::unsynchronized_pool_resource SpritePool;
+  TRecordPool SpritePool;  // where the sprite records are kept
   TFrameRecord Current, Previous;  // the frame last taken and the one before it
   std::vector<TPiece> MapPieces;   // scratch of DrawRecord, kept so that drawing allocates nothing
   std::vector<TMapRow> MapRows;
