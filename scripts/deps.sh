@@ -18,7 +18,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   fonts-ipafont-gothic fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev
-  xvfb xauth x11-utils xdotool openbox imagemagick sox
+  xvfb xauth x11-utils xdotool openbox imagemagick sox python3-xlib
   desktop-file-utils appstream groff-base dpkg-dev file lintian
 )
 # The fuzz and sanitizer build: clang, its sanitizer and fuzzer runtimes, llvm-symbolizer for

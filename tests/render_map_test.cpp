@@ -394,6 +394,14 @@ TEST(MapFrames, FramesDrawnWhenLookedAtShowWhatDrawingEveryFrameShows) {
     const bool look = next() % 5 == 0 || what == 15;
     if (!look) continue;
     const bool changed = host.Last->Changed();
+    if (!changed && next() % 2 == 0) {
+      // As the window does: the pixels of an unchanged frame are not asked for, and what it
+      // still shows is this frame.
+      EXPECT_EQ(lastShown, GameMap::View(eager.spr.Bits)) << "frame " << frame << " at " << vx << "," << vy;
+      unchanged += 1;
+      looked += 1;
+      continue;
+    }
     const std::vector<uint8_t> view = Shown(*host.Last);
     ASSERT_EQ(view, GameMap::View(eager.spr.Bits)) << "frame " << frame << " at " << vx << "," << vy;
     if (!changed) {
@@ -407,6 +415,43 @@ TEST(MapFrames, FramesDrawnWhenLookedAtShowWhatDrawingEveryFrameShows) {
   EXPECT_GT(looked, 100);
   EXPECT_GT(open, 20);
   EXPECT_GT(unchanged, 5);
+  plat::Install(nullptr);
+}
+
+// A window takes the pixels of changed frames only. A still picture, frame after frame, is then
+// unchanged every time (not every other time, as when a frame left undrawn counted as one that
+// changed): the window draws and presents nothing. The views with the open bottom row included.
+TEST(MapFrames, AStillPictureIsUnchangedInEveryFrameAfterTheFirst) {
+  FrameKeeper host;
+  plat::Install(&host);
+  for (const int32_t vy : {0, 33}) {
+    GameMap g;
+    for (int cy = 0; cy < 15; ++cy)
+      for (int cx = 0; cx < 198; ++cx) g.spr.SetCell(cx, cy, (cx + cy) % 8, false);
+    TSSAttr* s = g.spr.AddSprite(100, 100, 3, false);
+    g.spr.SetScroll(40, vy);
+    g.spr.Repaint();
+    ASSERT_TRUE(host.Last->Changed());
+    const std::vector<uint8_t> first = Shown(*host.Last);
+    for (int frame = 0; frame < 10; ++frame) {
+      g.spr.Repaint();
+      EXPECT_FALSE(host.Last->Changed()) << "frame " << frame << ", view y " << vy;
+    }
+    g.spr.PlaceSprite(s, 140, 100, 3, false);
+    g.spr.Repaint();
+    EXPECT_TRUE(host.Last->Changed());
+    const std::vector<uint8_t> moved = Shown(*host.Last);
+    EXPECT_NE(moved, first);
+    GameMap eager;
+    for (int cy = 0; cy < 15; ++cy)
+      for (int cx = 0; cx < 198; ++cx) eager.spr.SetCell(cx, cy, (cx + cy) % 8, false);
+    eager.spr.AddSprite(140, 100, 3, false);
+    eager.spr.SetScroll(40, vy);
+    eager.spr.DrawBits(eager.spr.Bits);
+    if (vy % 32 != 1) {  // an open bottom row shows what earlier frames left there
+      EXPECT_EQ(moved, GameMap::View(eager.spr.Bits)) << "view y " << vy;
+    }
+  }
   plat::Install(nullptr);
 }
 

@@ -388,7 +388,12 @@ void TSpritePaint::TakeFrame() {
 void TSpritePaint::BeginFrame() { TakeFrame(); }
 
 bool TSpritePaint::FrameChanged() {
-  if (ChangedState < 0) ChangedState = !(PreviousDrawn && Current.SameDrawing(Previous));
+  if (ChangedState < 0) {
+    ChangedState = !(PreviousDrawn && Current.SameDrawing(Previous));
+    // The surface holds the drawing of the frame before, which is this one's: this frame is
+    // drawn as it is, and the next one is compared with it.
+    if (ChangedState == 0) CurrentDrawn = true;
+  }
   return ChangedState != 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/common/Scale.h"
@@ -30,6 +31,27 @@ bool RendersInSoftware(SDL_Renderer* renderer) {
   return false;
 }
 
+// Whether the machine can have a graphics driver at all. On Linux a driver shows its devices
+// under /dev (DRM's render nodes and cards, NVIDIA's own); without any, an OpenGL renderer can
+// only be Mesa's software one, which is not worth loading (its libraries alone take tens of
+// megabytes).
+bool MayHaveGraphicsDriver() {
+#if defined(__linux__)
+  struct Devices {
+    const char* Folder;
+    const char* Prefix;
+  };
+  for (const Devices& d : {Devices{"/dev/dri", "renderD"}, Devices{"/dev/dri", "card"}, Devices{"/dev", "nvidia"}}) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(d.Folder, error), end; !error && it != end; it.increment(error))
+      if (it->path().filename().string().rfind(d.Prefix, 0) == 0) return true;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
 // Division rounding toward minus infinity (b > 0).
 int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
@@ -47,10 +69,12 @@ void SdlScreen::Close() {
 void SdlScreen::Open(SDL_Window* window) {
   Window_ = window;
   const bool named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-  Renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (Renderer_ && (named || !RendersInSoftware(Renderer_))) return;
-  if (Renderer_) SDL_DestroyRenderer(Renderer_);
-  Renderer_ = nullptr;
+  if (named || MayHaveGraphicsDriver()) {
+    Renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (Renderer_ && (named || !RendersInSoftware(Renderer_))) return;
+    if (Renderer_) SDL_DestroyRenderer(Renderer_);
+    Renderer_ = nullptr;
+  }
   // The window's own surface, not one SDL would draw through an OpenGL renderer again.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   Software_ = SDL_GetWindowSurface(window) != nullptr;
