@@ -4,6 +4,10 @@
 // the whole frame routine as the headless runner calls it (the step, the scroll and input, the
 // sound, the repaint and the head-up line). The "x_realtime" counter is steps of game time
 // (17 ms each) per second of one core: a frame within 2 % of its 17 ms budget is 50.
+// BM_MovesStepPerActor fills the same field to 100, 1000 and 10 000 actors; its "per_actor"
+// counter is the processor time of `Moves.Step` per actor stepped (in seconds), which a list
+// whose every operation costs the same at any length keeps flat (the goal: 10 000 within 1.3
+// times the cost at 100).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -28,7 +32,7 @@ constexpr int32_t FieldSize = 300;
 // The game started in stage 1 with cheat mode, the hero made invulnerable and shooting.
 class BusyField {
  public:
-  BusyField() {
+  explicit BusyField(int32_t size = FieldSize) : Size(size) {
     SimOptions options;
     options.DataDir = RILO_GAME_DIR;
     options.IniFile = Ini();
@@ -42,12 +46,12 @@ class BusyField {
     Fill();
   }
 
-  // Tops the field up to FieldSize actors.
+  // Tops the field up to its size.
   void Fill() {
     Jiki->Invincible = 1 << 30;
     Jiki->Power = 2000;
     int32_t k = Serial;
-    while (Moves->Count() < FieldSize) {
+    while (Moves->Count() < Size) {
       k += 1;
       const int32_t side = k % 2 ? 1 : -1;
       const int32_t x = Jiki->X + side * (80 + (k * 37) % 180);
@@ -65,6 +69,7 @@ class BusyField {
   }
 
   SimRunner Runner;
+  const int32_t Size;
 
  private:
   // A settings file that turns cheat mode on, removed with the field.
@@ -97,6 +102,25 @@ void BM_MovesStep(benchmark::State& state) {
   state.counters["x_realtime"] = benchmark::Counter(0.017, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_MovesStep)->Unit(benchmark::kMicrosecond);
+
+void BM_MovesStepPerActor(benchmark::State& state) {
+  const auto size = static_cast<int32_t>(state.range(0));
+  BusyField field(size);
+  int64_t actors = 0;
+  for (auto _ : state) {
+    actors += Moves->Count();
+    Moves->Step();
+    if (Moves->Count() < size - size / 15) {
+      state.PauseTiming();
+      field.Fill();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["actors"] = benchmark::Counter(double(actors) / double(state.iterations()));
+  state.counters["per_actor"] =
+      benchmark::Counter(double(actors), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MovesStepPerActor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameBusyField(benchmark::State& state) {
   BusyField field;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The real window's cost on the title: starts the game under Xvfb (no GPU, so SDL meets Mesa's
-# software OpenGL, as on a machine without a graphics driver) with a window manager, leaves it
-# on the title and prints the share of one core the whole process (every thread) used over
-# SECONDS, from its user and system time in /proc. The goal is at most 30 %. SDL_RENDER_DRIVER
-# in the environment names the renderer to use instead of the game's own choice.
+# The real window's cost on the title: starts the game under Xvfb (no GPU, as on a machine
+# without a graphics driver) with a window manager, leaves it on the title and prints the share
+# of one core the whole process (every thread) used over SECONDS, from its user and system time
+# in /proc, then its peak resident memory (VmHWM in /proc) and how many OpenGL libraries it has
+# loaded (in /proc's maps). The goals: about 1 %, under 45 MB, none. SDL_RENDER_DRIVER in the
+# environment names the renderer to use instead of the game's own choice.
 # Usage: bench/window_cpu.sh GAME_DIR [SECONDS]
 set -euo pipefail
 game_dir=$(cd "$1" && pwd)
@@ -34,4 +35,6 @@ t1=$(ticks)
 s1=$(date +%s.%N)
 kill -0 "$game_pid" 2>/dev/null || { echo "window_cpu: the game ended" >&2; cat game.log >&2; exit 1; }
 awk -v t="$((t1 - t0))" -v hz="$hz" -v s0="$s0" -v s1="$s1" \
-  'BEGIN { printf "window on the title: %.1f %% of one core (all threads, %.1f s)\n", 100 * t / hz / (s1 - s0), s1 - s0 }'
+  'BEGIN { printf "window on the title: %.2f %% of one core (all threads, %.1f s)\n", 100 * t / hz / (s1 - s0), s1 - s0 }'
+awk '/^VmHWM:/ { printf "window peak resident memory: %.1f MB (VmHWM)\n", $2 / 1024 }' "/proc/$game_pid/status"
+echo "window OpenGL libraries: $(grep -cE '/(libGL|libGLX|libEGL|libLLVM|libgallium)[^/]*$|_dri\.so$' "/proc/$game_pid/maps" || true) loaded"
