@@ -8,6 +8,14 @@
 
 #include "base/Floor.h"
 
+// The drawing loops are built twice on x86-64 Linux, for processors with AVX2 (a 32-pixel row
+// in one store) and for all others, and the one for the processor found is used.
+#if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
+#define RILO_WIDE __attribute__((target_clones("avx2", "default")))
+#else
+#define RILO_WIDE
+#endif
+
 namespace {
 
 // Sixteen surface bytes at once; loads and stores go through memcpy, so no alignment is needed.
@@ -28,6 +36,26 @@ inline uint64_t Load8(const uint8_t* p) {
 }
 
 inline void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// A row of a 32-pixel pattern (the game's cells and most sprites) at once.
+// No 32-byte vector is passed to or returned from a function: the calls stay the same whether
+// the processor has AVX or not.
+typedef uint8_t V32 __attribute__((vector_size(32)));
+
+inline void Copy32(uint8_t* dst, const uint8_t* src) {
+  V32 v;
+  std::memcpy(&v, src, 32);
+  std::memcpy(dst, &v, 32);
+}
+
+inline void Blend32(uint8_t* dst, const uint8_t* src, uint8_t key) {
+  V32 s, d;
+  std::memcpy(&s, src, 32);
+  std::memcpy(&d, dst, 32);
+  const V32 transparent = (V32)(s == key);
+  d = (d & transparent) | (s & ~transparent);
+  std::memcpy(dst, &d, 32);
+}
 
 // Sixteen pixels of a pattern row over the surface; a byte equal to the key leaves the
 // surface byte as it is.
@@ -85,21 +113,14 @@ inline void BlendRow(uint8_t* dst, const uint8_t* src, int32_t w, uint8_t key) {
 // Draws a pattern's rows. Everything arrives by value: the surface stores may alias any
 // field, and locals keep the compiler from reloading them after every row. The game's cells
 // and most sprites are 32 pixels wide, so that width has its own loops.
-void DrawRows(uint8_t* dst, ptrdiff_t pitch, const uint8_t* src, int32_t w, int32_t h,
-              bool opaque, uint8_t key) {
+RILO_WIDE void DrawRows(uint8_t* dst, ptrdiff_t pitch, const uint8_t* src, int32_t w, int32_t h,
+                        bool opaque, uint8_t key) {
   if (opaque && w == 32) {
-    for (int32_t r = 0; r < h; ++r, dst += pitch, src += 32) {
-      Store16(dst, Load16(src));
-      Store16(dst + 16, Load16(src + 16));
-    }
+    for (int32_t r = 0; r < h; ++r, dst += pitch, src += 32) Copy32(dst, src);
   } else if (opaque) {
     for (int32_t r = 0; r < h; ++r, dst += pitch, src += w) CopyRow(dst, src, w);
   } else if (w == 32) {
-    const V16 k = V16{} + key;
-    for (int32_t r = 0; r < h; ++r, dst += pitch, src += 32) {
-      Blend16(dst, src, k);
-      Blend16(dst + 16, src + 16, k);
-    }
+    for (int32_t r = 0; r < h; ++r, dst += pitch, src += 32) Blend32(dst, src, key);
   } else {
     for (int32_t r = 0; r < h; ++r, dst += pitch, src += w) BlendRow(dst, src, w, key);
   }
@@ -538,7 +559,7 @@ void TSpritePaint::MapPiecesOf(const TFrameRecord& r) {
   }
 }
 
-void TSpritePaint::DrawMapRow(const TMapRow& row) {
+RILO_WIDE void TSpritePaint::DrawMapRow(const TMapRow& row) {
   const TPiece* const begin = MapPieces.data() + row.First;
   const TPiece* const end = begin + row.Count;
   const ptrdiff_t pitch = SurfW;
@@ -555,11 +576,7 @@ void TSpritePaint::DrawMapRow(const TMapRow& row) {
       uint8_t* const line = rowStart + y * pitch;
       const ptrdiff_t srcOff = y * 32;
       for (const TPiece* q = begin; q != end; ++q) {
-        const uint8_t* src = q->Src + srcOff;
-        uint8_t* dst = line + q->X;
-        const V16 a = Load16(src), b = Load16(src + 16);
-        Store16(dst, a);
-        Store16(dst + 16, b);
+        Copy32(line + q->X, q->Src + srcOff);
       }
     }
     return;
