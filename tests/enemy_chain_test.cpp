@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "actors/SScore.h"
+#include "base/SinCos.h"
 #include "enemies/SEnemy.h"
+#include "enemies/SMidBos.h"
 #include "enemies/SSyoku.h"
 #include "player/SJiki.h"
 #include "render/SSprPnt.h"
+#include "shell/SRilo.h"
 #include "shell/Globals.h"
 #include "sound/SSound.h"
 #include "support/TestSupport.h"
@@ -333,4 +337,80 @@ TEST_F(Chain, ShotsPassThroughAChainAndTouchingItCostsALife) {
   Jiki->Y = 200;
   root->Move();
   EXPECT_EQ(Jiki->DieCount, 1);
+}
+
+namespace {
+
+// The same bits: the same value and sign (zero has two).
+bool SameBits(long double a, long double b) { return a == b && std::signbit(a) == std::signbit(b); }
+
+// What the table must answer for `angle`: sinl's and cosl's own results.
+void ExpectSinCos(long double angle, const char* what) {
+  const TSinCos got = SinCos(angle);
+  EXPECT_TRUE(SameBits(got.Sin, sinl(angle))) << what << " " << static_cast<double>(angle);
+  EXPECT_TRUE(SameBits(got.Cos, cosl(angle))) << what << " " << static_cast<double>(angle);
+}
+
+}  // namespace
+
+// The chains, the birds and the stage-4 mid-bosses take their sines and cosines from a table of
+// the angles met. Over the angles they meet in play (stages 2, 3 and 4 started with the cheat
+// keys, the hero walking and shooting), asked twice each, once to fill the table and once to
+// read it, every answer is the one sinl and cosl give.
+TEST(ChainAngles, TheTableAnswersWhatSinlAndCoslGiveForTheAnglesPlayMeets) {
+  TestGame game{{"cheat", "1"}};
+  ASSERT_TRUE(game.Started());
+  size_t met = 0, chains = 0, birds = 0, walkers = 0, pendulums = 0;
+  for (const char stage : {'2', '3', '4'}) {
+    FormRilo->FormKeyDown(stage);
+    FormRilo->FormKeyUp(stage);
+    FormRilo->FormKeyDown('I');
+    FormRilo->FormKeyUp('I');
+    FormRilo->FormKeyDown('A');  // auto-fire
+    FormRilo->FormKeyUp('A');
+    for (int step = 0; step < 1500; ++step) {
+      if (step % 300 == 0) FormRilo->FormKeyDown(step % 600 ? plat::vk::Left : plat::vk::Right);
+      if (step % 300 == 150) FormRilo->FormKeyUp(step % 600 == 150 ? plat::vk::Right : plat::vk::Left);
+      Jiki->Invincible = 1000;
+      game.Steps(1);
+      std::vector<long double> angles;
+      for (const TMove* a : Moves->Items) {
+        if (const auto* s = dynamic_cast<const TSyoku*>(a)) {
+          angles.insert(angles.end(), {s->Angle, s->Angle + s->Turn, s->Angle - s->Turn});
+          chains += 1;
+        } else if (const auto* b = dynamic_cast<const TFBird*>(a)) {
+          angles.push_back(b->WavePhase);
+          birds += 1;
+        } else if (const auto* k = dynamic_cast<const TKachung*>(a)) {
+          angles.push_back(k->Pump);
+          walkers += 1;
+        } else if (const auto* w = dynamic_cast<const TSwing*>(a)) {
+          angles.push_back(w->SwingAngle);
+          pendulums += 1;
+        }
+      }
+      for (int pass = 0; pass < 2; ++pass)
+        for (const long double angle : angles) ExpectSinCos(angle, pass ? "read" : "filled");
+      met += angles.size();
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+  EXPECT_GT(met, 10000u);
+  EXPECT_GT(chains, 0u);
+  EXPECT_GT(birds, 0u);
+  EXPECT_GT(walkers, 0u);
+  EXPECT_GT(pendulums, 0u);
+}
+
+// Angles that share a slot of the table take turns in it, and the two zeros are two angles:
+// each answer is still the angle's own.
+TEST(ChainAngles, AnglesSharingASlotAndTheTwoZerosKeepTheirOwnAnswers) {
+  const long double a = 0.7L, b = nextafterl(a, 1.0L), c = nextafterl(b, 1.0L);  // one double apart at most
+  for (int round = 0; round < 3; ++round)
+    for (const long double angle : {a, b, a, c, b, 0.0L, -0.0L, 0.0L, -0.0L}) ExpectSinCos(angle, "turns");
+  EXPECT_TRUE(std::signbit(SinCos(-0.0L).Sin));
+  EXPECT_FALSE(std::signbit(SinCos(0.0L).Sin));
+  const long double nan = std::numeric_limits<long double>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(SinCos(nan).Sin));
+  EXPECT_TRUE(std::isnan(SinCos(nan).Cos));
 }
