@@ -97,7 +97,7 @@ void BM_MortalStage(benchmark::State& state) {
   form.FormKeyDown('0' + stage);
   form.FormKeyUp('0' + stage);
   for (int i = 0; i < 120; ++i) runner.StepOnce();  // the title takes the shot key after 100 steps
-  int64_t step = 0, actors = 0, continues = 0;
+  int64_t step = 0, actors = 0, midBosses = 0, continues = 0;
   bool over = false;
   for (auto _ : state) {
     Play(form, step);
@@ -108,12 +108,15 @@ void BM_MortalStage(benchmark::State& state) {
     step += 1;
     runner.StepOnce();
     actors += Moves->Count();
+    midBosses += MidBosCount;
     if (Stage == -1 && !over) continues += 1;
     over = Stage == -1;
   }
+  // The counters of BM_Stage (one program reports one set); how often the hero lost its last
+  // life goes into the label.
+  state.SetLabel(std::to_string(continues) + " game overs");
   state.counters["actors"] = benchmark::Counter(double(actors) / double(state.iterations()));
-  state.counters["game_overs"] = benchmark::Counter(double(continues));
-  state.counters["stage"] = benchmark::Counter(double(Stage));
+  state.counters["midbosses"] = benchmark::Counter(double(midBosses) / double(state.iterations()));
   state.counters["x_realtime"] = benchmark::Counter(0.017, benchmark::Counter::kIsIterationInvariantRate);
 }
 // 12000 steps: over three minutes of game time, through several lost lives and continues.

@@ -86,6 +86,15 @@ class BusyField {
   int32_t Serial = 0;
 };
 
+// The counters every benchmark here reports (one program reports one set): the actors stepped
+// on average, the processor time per actor stepped, and game time per second of one core.
+void Count(benchmark::State& state, int64_t actors) {
+  state.counters["actors"] = benchmark::Counter(double(actors) / double(state.iterations()));
+  state.counters["per_actor"] =
+      benchmark::Counter(double(actors), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["x_realtime"] = benchmark::Counter(0.017, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_MovesStep(benchmark::State& state) {
   BusyField field;
   int64_t actors = 0;
@@ -98,8 +107,7 @@ void BM_MovesStep(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["actors"] = benchmark::Counter(double(actors) / double(state.iterations()));
-  state.counters["x_realtime"] = benchmark::Counter(0.017, benchmark::Counter::kIsIterationInvariantRate);
+  Count(state, actors);
 }
 BENCHMARK(BM_MovesStep)->Unit(benchmark::kMicrosecond);
 
@@ -116,9 +124,7 @@ void BM_MovesStepPerActor(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["actors"] = benchmark::Counter(double(actors) / double(state.iterations()));
-  state.counters["per_actor"] =
-      benchmark::Counter(double(actors), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  Count(state, actors);
 }
 BENCHMARK(BM_MovesStepPerActor)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -134,8 +140,7 @@ void BM_FrameBusyField(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["actors"] = benchmark::Counter(double(actors) / double(state.iterations()));
-  state.counters["x_realtime"] = benchmark::Counter(0.017, benchmark::Counter::kIsIterationInvariantRate);
+  Count(state, actors);
 }
 BENCHMARK(BM_FrameBusyField)->Unit(benchmark::kMicrosecond);
 
