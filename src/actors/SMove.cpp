@@ -199,6 +199,19 @@ void TMoves::FreeDead() {
   }
 }
 
+namespace {
+
+// Asks for the first 192 bytes of an actor (its own fields and those of most classes) to be
+// fetched from memory while the actor before it moves or draws.
+inline void Prefetch(const TMove* a) {
+  const char* p = reinterpret_cast<const char*>(a);
+  __builtin_prefetch(p);
+  __builtin_prefetch(p + 64);
+  __builtin_prefetch(p + 128);
+}
+
+}  // namespace
+
 void TMoves::Step() {
   int32_t enemies = 0, midBosses = 0, scorePops = 0;
   // The pass visits the actors in the list now: those appended during it move in the next one.
@@ -215,7 +228,7 @@ void TMoves::Step() {
     // Only the actor stepping is ever freed in a pass, so the one after it stays; it is fetched
     // from memory while this one moves.
     TMove* const next = a == last ? nullptr : Items.Next(a);
-    if (next) __builtin_prefetch(next);
+    if (next) Prefetch(next);
     if (!a->Dead) a->Move();
     if (a->Dead) Free(a);
     a = next;
@@ -224,6 +237,8 @@ void TMoves::Step() {
   EnemyCount = enemies;
   MidBosCount = midBosses;
   ScorePopCount = scorePops;
-  for (TMove* a : Items)
+  for (TMove* a = Items.front(); a; a = Items.Next(a)) {
+    if (TMove* const next = Items.Next(a)) Prefetch(next);
     if (!a->Dead) a->Draw();
+  }
 }
