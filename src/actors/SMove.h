@@ -105,7 +105,8 @@ class TMoves {
   void Step();
   // Frees every dead actor now, as a pass does when it reaches them.
   void FreeDead();
-  // Frees `actor`, one of the list, at once.
+  // Frees `actor`, one of the list, at once (never from an actor's step: a pass frees only the
+  // actor it steps).
   void Free(TMove* actor);
   int32_t Count() const { return static_cast<int32_t>(Items.size()); }
   // Whether `actor` is in the list; it may be a reference to an actor already freed.

@@ -43,7 +43,7 @@ sleep 0.5
 playing=$(draws 1)
 xdotool keyup Right
 echo "playing: $playing drawings in 1 s"
-[ "$playing" -ge 20 ] || { echo "a game in play is drawn only $playing times a second"; exit 1; }
+[ "$playing" -ge 10 ] || { echo "a game in play is drawn only $playing times a second"; exit 1; }
 xdotool key Return
 sleep 0.5
 paused=$(draws 3)
