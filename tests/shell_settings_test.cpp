@@ -82,12 +82,17 @@ TEST_F(Settings, KeysAreExactAndValuesAreRangeChecked) {
 }
 
 TEST_F(Settings, PlayerOptionsReachTheWindow) {
-  Read({"scale", "2", "focuspause", "0"});
+  Read({"scale", "2", "focuspause", "0", "framepacing", "1"});
   EXPECT_EQ(Host.WindowScale, 2);
   EXPECT_FALSE(Host.FocusPause);
-  Read({"scale", "7", "focuspause", "1"});
+  EXPECT_TRUE(Host.FramePacing);
+  // Out of range: ignored, so the values read before stay.
+  Read({"scale", "7", "focuspause", "1", "framepacing", "2"});
   EXPECT_EQ(Host.WindowScale, 2);
   EXPECT_TRUE(Host.FocusPause);
+  EXPECT_TRUE(Host.FramePacing);
+  Read({"framepacing", "0"});
+  EXPECT_FALSE(Host.FramePacing);
 }
 
 TEST_F(Settings, TheWorkingDirectoryComesFirstThenTheSettingsFolder) {

@@ -236,6 +236,9 @@ class Platform {
   // Player options of the settings file that only the window needs.
   virtual void SetWindowScale(int scale) { (void)scale; }  // 1 ... 6
   virtual void SetFocusPause(bool on) { (void)on; }
+  // One 17 ms step per display frame where the display shows 57 ... 61 frames a second
+  // (common/FramePacer.h); off: the clock alone decides the steps.
+  virtual void SetFramePacing(bool on) { (void)on; }
 
   // Where this machine keeps the settings and the data that programs keep between runs, each
   // folder ending in '/', or "" where it keeps none (then nothing is read or kept there).

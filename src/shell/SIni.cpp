@@ -90,6 +90,7 @@ void ReadSettings(TVombrel& music) {
     if (key == "scale" && v >= 1 && v <= 6) plat::Host().SetWindowScale(v);
     if (key == "volume" && v >= 0 && v <= 100) plat::Host().Wave().SetVolume(v);
     if (key == "focuspause") plat::Host().SetFocusPause(v != 0);
+    if (key == "framepacing" && (v == 0 || v == 1)) plat::Host().SetFramePacing(v == 1);
     for (const TBindingKey& binding : BindingKeys)
       if (key == binding.Name) wanted.*binding.Field = v;
   }

@@ -63,6 +63,8 @@ class HeadlessPlatform : public Platform {
   WaveOut& Wave() override { return WaveDevice; }
   void SetWindowScale(int scale) override { WindowScale = scale; }
   void SetFocusPause(bool on) override { FocusPause = on; }
+  // The headless clock has no display to pace by: the setting is only kept.
+  void SetFramePacing(bool on) override { FramePacing = on; }
   // Nothing is read or kept outside the working directory unless the caller names the folders.
   std::string ConfigHome() override { return Folder(ConfigHomeFolder); }
   std::string DataHome() override { return Folder(DataHomeFolder); }
@@ -102,6 +104,7 @@ class HeadlessPlatform : public Platform {
   int PresentCount = 0;
   int WindowScale = 0;
   bool FocusPause = true;
+  bool FramePacing = false;
   std::string ConfigHomeFolder, DataHomeFolder;  // "": none
   uint32_t Clock;
   std::optional<JoyInfo> Joystick;

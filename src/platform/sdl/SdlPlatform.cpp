@@ -294,6 +294,10 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && FocusPause_ && Form_) Form_->OnFocusLost();
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
           Screen_.Invalidate();
+        // Shown again, or on another display: its frames are measured anew for pacing.
+        if (event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED ||
+            event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+          Unpaced_ = false;
       }
       break;
     case SDL_AUDIODEVICEADDED:
@@ -337,8 +341,22 @@ void SdlPlatform::RunMessageLoop(FormEvents& form) {
       SDL_SetWindowTitle(Window_, Caption_.c_str());
       NoteShown_ = false;
     }
+    // Paced, every pass shows a frame, which waits for the display: the pacer learns the
+    // display's rate from the passes and moves the clock a step a frame.
+    const bool paced = Pacer_.Enabled() && !Scripted_ && !Unpaced_ && Screen_.Synchronised();
+    if (paced) {
+      const double ms = 1000.0 * double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+      Pacer_.Frame(ms, SDL_GetTicks() + ClockOffset_);
+    }
     form.OnIdle();
-    if (!Closed_) RefreshWindow();
+    if (!Closed_) {
+      if (paced) Screen_.Invalidate();
+      RefreshWindow();
+    }
+    if (paced) {
+      if (Pacer_.Rate() > 0 && !Pacer_.Pacing()) Unpaced_ = true;  // not 57 ... 61 Hz
+      continue;
+    }
     // Wait for an event or the next step instead of spinning.
     const int wait = form.MsUntilNextStep();
     if (wait > 0) {
@@ -439,8 +457,16 @@ SDL_JoystickID SdlPlatform::JoystickId() const {
 
 void SdlPlatform::SetScripted(bool on) {
   if (on && !Scripted_) ScriptedClock_ = TimeGetTime();
-  if (!on && Scripted_) ClockOffset_ = ScriptedClock_ - SDL_GetTicks();  // wraps like the clock
+  if (!on && Scripted_) {
+    ClockOffset_ = ScriptedClock_ - SDL_GetTicks();  // wraps like the clock
+    Pacer_.Reset();  // carried on by the offset
+  }
   Scripted_ = on;
+}
+
+void SdlPlatform::SetFramePacing(bool on) {
+  Pacer_.SetEnabled(on);
+  Unpaced_ = false;
 }
 
 bool SdlPlatform::ReadJoystick(JoyInfo& info) {

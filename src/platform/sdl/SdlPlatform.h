@@ -8,6 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/common/ClientArea.h"
+#include "platform/common/FramePacer.h"
 #include "platform/native/LabelText.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlWaveOut.h"
@@ -51,7 +52,9 @@ class SdlPlatform : public Platform {
   void ShowWaitWindow(const std::string& caption, int width, int height) override;
   void SetWaitProgress(int min, int max, int position) override;
   void CloseWaitWindow() override;
-  uint32_t TimeGetTime() override { return Scripted_ ? ScriptedClock_ : SDL_GetTicks() + ClockOffset_; }
+  uint32_t TimeGetTime() override {
+    return Scripted_ ? ScriptedClock_ : Pacer_.Clock(SDL_GetTicks() + ClockOffset_);
+  }
   uint32_t GetTickCount() override { return TimeGetTime(); }
   bool ReadJoystick(JoyInfo& info) override;
   void SetScripted(bool on) override;
@@ -61,6 +64,7 @@ class SdlPlatform : public Platform {
   WaveOut& Wave() override { return Wave_; }
   void SetWindowScale(int scale) override;
   void SetFocusPause(bool on) override { FocusPause_ = on; }
+  void SetFramePacing(bool on) override;
   // The desktop's folders for settings and kept data (XDG_CONFIG_HOME, XDG_DATA_HOME; on
   // Windows both %APPDATA%).
   std::string ConfigHome() override;
@@ -106,6 +110,11 @@ class SdlPlatform : public Platform {
   bool Scripted_ = false;
   uint32_t ScriptedClock_ = 0;
   uint32_t ClockOffset_ = 0;  // keeps the clock continuous after a scripted stretch
+  // Frame pacing: the clock moves a step per frame the window shows, each shown as the display
+  // takes it (vsync). Unpaced_: the frames came at another rate (another display, or a driver
+  // that does not wait), so the clock decides until the window moves to another display.
+  FramePacer Pacer_;
+  bool Unpaced_ = false;
   std::optional<JoyInfo> ScriptedJoystick_;
 };
 

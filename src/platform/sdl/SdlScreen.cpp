@@ -109,6 +109,12 @@ void SdlScreen::OutputSize(int& width, int& height) const {
     SDL_GetWindowSizeInPixels(Window_, &width, &height);
 }
 
+bool SdlScreen::Synchronised() const {
+  SDL_RendererInfo info;
+  return Renderer_ && !Software_ && SDL_GetRendererInfo(Renderer_, &info) == 0 &&
+         (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
 void SdlScreen::Put(const Rect& r, const uint32_t* pixels, int pitch) {
   if (r.Empty()) return;
   const uint32_t* from = pixels + ptrdiff_t(r.Y) * pitch + r.X;

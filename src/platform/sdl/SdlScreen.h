@@ -35,6 +35,8 @@ class SdlScreen {
   void SetIntegerScale(bool on);
   // The window's size in pixels.
   void OutputSize(int& width, int& height) const;
+  // Whether showing a picture waits for the display's next frame (a renderer with vsync).
+  bool Synchronised() const;
 
   // Copies the rectangle `r` of the client area from `pixels` (`pitch` pixels a row, the
   // client area's first pixel first).
