@@ -1,5 +1,6 @@
 #include "platform/common/WaveRing.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace plat {
@@ -42,6 +43,20 @@ uint32_t WaveRing::Take(uint8_t* out, uint32_t n, int volume) {
     CopyAtVolume(from, count, volume, out);
     out += count;
   }));
+}
+
+uint32_t WaveRing::Peek(uint8_t* out, uint32_t n, int volume) const {
+  if (!Playing_) return 0;
+  uint64_t left = std::min(n, Length_);
+  if (Loops_ != LoopForever) {  // a count of 0 plays one lap, as Play does
+    const uint64_t laps = std::max<uint32_t>(Loops_, 1) - LapsDone_;
+    left = std::min<uint64_t>(left, laps * Length_ - Pos_);
+  }
+  const uint32_t total = static_cast<uint32_t>(left);
+  const uint32_t first = std::min(total, Length_ - Pos_);
+  CopyAtVolume(Buffer_ + Pos_, first, volume, out);
+  CopyAtVolume(Buffer_, total - first, volume, out + first);
+  return total;
 }
 
 }  // namespace plat

@@ -47,6 +47,9 @@ class WaveRing {
   // Plays up to `n` samples that sound nowhere: the position and the count move as if they
   // did. Answers how many.
   uint64_t Skip(uint64_t n) { return Play(n, [](const uint8_t*, uint32_t) {}); }
+  // Copies into `out` at `volume` the samples the ring would play next, up to `n` and at most
+  // one lap (less when the laps run out first), without playing them. Answers how many.
+  uint32_t Peek(uint8_t* out, uint32_t n, int volume) const;
 
  private:
   const uint8_t* Buffer_ = nullptr;

@@ -38,9 +38,17 @@ int rilo_page_encode_png(const uint8_t* rgba, int width, int height, uint8_t** p
 void rilo_page_download(const char* name, const char* mime, const uint8_t* bytes, int size);
 
 // The audio output: a Web Audio context at 22050 samples per second (false when the browser has
-// none), and its node taking `frames` samples at a time from rilo_web_audio_pull.
+// none). Its node is the worklet once it has loaded (kind 1), or, where the browser has no
+// AudioWorklet, a script node (kind 2) taking `frames` samples at a time from
+// rilo_web_audio_pull; kind 0 while the worklet loads.
 int rilo_audio_open();
+int rilo_audio_kind();
 void rilo_audio_node(int frames);
+// The worklet: the context's clock, in samples (whole numbers), and the samples (8-bit, as the
+// device plays them) it is to play from its sample `at` on, in place of what it had from there;
+// none stops it.
+double rilo_audio_frame();
+void rilo_audio_feed(double at, const uint8_t* samples, int count);
 void rilo_audio_close();
 
 }  // extern "C"

@@ -62,17 +62,19 @@ void WebPlatform::SetAppTitle(const std::string& title) {
 void WebPlatform::RunMessageLoop(FormEvents& form) {
   Form_ = &form;
   // Every animation frame; the browser's loop takes over, and this call does not come back.
-  emscripten_set_main_loop_arg(&WebPlatform::Frame, this, 0, 1);
+  emscripten_request_animation_frame_loop(&WebPlatform::Frame, this);
+  emscripten_exit_with_live_runtime();
 }
 
-void WebPlatform::Frame(void* self) { static_cast<WebPlatform*>(self)->RunFrame(); }
+int WebPlatform::Frame(double time, void* self) { return static_cast<WebPlatform*>(self)->RunFrame(time); }
 
-void WebPlatform::RunFrame() {
-  if (Closed_ || !Form_) return;
+bool WebPlatform::RunFrame(double time) {
+  if (Closed_ || !Form_) return false;
   PollGamepad();
   ProcessMessages();
   if (!Closed_) {
     if (!FrameClock_) {
+      if (!Scripted_) Pacer_.Frame(time, RealTime() + ClockOffset_);
       Form_->OnIdle();
     } else if (!Started_) {
       Started_ = true;  // the first call only starts the step clock, as in the headless runner
@@ -83,12 +85,13 @@ void WebPlatform::RunFrame() {
       Form_->OnIdle();
     }
   }
+  Wave_.Feed();
   if (Closed_) {
-    emscripten_cancel_main_loop();
     rilo_page_ended(0);
-    return;
+    return false;
   }
   RefreshCanvas();
+  return true;
 }
 
 void WebPlatform::Queue(EventKind kind, int a, int b) { Pending_.push_back({kind, a, b}); }
@@ -255,13 +258,16 @@ uint32_t WebPlatform::RealTime() {
 }
 
 uint32_t WebPlatform::TimeGetTime() {
-  return FrameClock_ || Scripted_ ? ScriptedClock_ : RealTime() + ClockOffset_;
+  return FrameClock_ || Scripted_ ? ScriptedClock_ : Pacer_.Clock(RealTime() + ClockOffset_);
 }
 
 void WebPlatform::SetScripted(bool on) {
   if (FrameClock_) return;  // the frame clock is virtual already
   if (on && !Scripted_) ScriptedClock_ = TimeGetTime();
-  if (!on && Scripted_) ClockOffset_ = ScriptedClock_ - RealTime();  // wraps like the clock
+  if (!on && Scripted_) {
+    ClockOffset_ = ScriptedClock_ - RealTime();  // wraps like the clock
+    Pacer_.Reset();  // carried on by the offset
+  }
   Scripted_ = on;
 }
 

@@ -4,7 +4,9 @@
 // window's focus come from the page (page.js) as the same virtual keys and events; the Gamepad
 // API is read like SDL's game controller; sound goes to Web Audio (WebWaveOut); the message box,
 // the wait window and notes are elements of the page. The browser owns the loop: the idle
-// handler runs once per animation frame, and the game's own 17 ms clock decides the steps.
+// handler runs once per animation frame, and the game's own 17 ms clock decides the steps, or,
+// with frame pacing on a display of 57 ... 61 frames a second, moves one step per frame
+// (common/FramePacer.h).
 //
 // With the page's frame clock (?clock=frames) the clock stands still and moves 17 ms per
 // animation frame for as many frames as the page allows (Advance): each frame then runs exactly
@@ -18,6 +20,7 @@
 
 #include "platform/Platform.h"
 #include "platform/common/ClientArea.h"
+#include "platform/common/FramePacer.h"
 #include "platform/common/GlyphAtlas.h"
 #include "platform/web/WebWaveOut.h"
 
@@ -63,6 +66,7 @@ class WebPlatform : public Platform {
   WaveOut& Wave() override { return Wave_; }
   void SetWindowScale(int scale) override;
   void SetFocusPause(bool on) override { FocusPause_ = on; }
+  void SetFramePacing(bool on) override { Pacer_.SetEnabled(on); }
   // The best score and the like are kept in the browser's storage, where it has one; settings
   // come from the page, as rilo.ini.
   std::string DataHome() override { return DataHome_; }
@@ -76,14 +80,17 @@ class WebPlatform : public Platform {
   void AllowSteps(int steps) { Budget_ += steps; }
   bool FrameClock() const { return FrameClock_; }
   WebWaveOut& WaveDevice() { return Wave_; }
+  const FramePacer& Pacer() const { return Pacer_; }
 
  private:
   struct Event {
     EventKind Kind;
     int A, B;
   };
-  static void Frame(void* self);
-  void RunFrame();
+  static int Frame(double time, void* self);
+  // One animation frame, which began at `time` (the page's clock, in milliseconds); false once
+  // the game has ended.
+  bool RunFrame(double time);
   // Copies a rectangle of 0x00RRGGBB pixels (rows `pitch` apart) into the canvas's picture.
   void Put(const ClientArea::Rect& r, const uint32_t* pixels, int pitch);
   // Hands what changed since the last frame to the canvas.
@@ -115,6 +122,7 @@ class WebPlatform : public Platform {
   uint32_t ScriptedClock_ = 100000;  // the headless runner's start
   uint32_t ClockOffset_ = 0;
   std::optional<JoyInfo> ScriptedJoystick_;
+  FramePacer Pacer_;
 
   // The gamepad as read at the start of the frame.
   std::optional<JoyInfo> Pad_;

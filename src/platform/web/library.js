@@ -57,6 +57,11 @@ mergeInto(LibraryManager.library, {
   },
 
   rilo_audio_open: function() { return Module.page.audio.open() ? 1 : 0; },
+  rilo_audio_kind: function() { return Module.page.audio.kind; },
   rilo_audio_node: function(frames) { Module.page.audio.node(frames); },
+  rilo_audio_frame: function() { return Module.page.audio.frame(); },
+  rilo_audio_feed: function(at, samples, count) {
+    Module.page.audio.feed(at, HEAPU8.slice(samples, samples + count));
+  },
   rilo_audio_close: function() { Module.page.audio.close(); },
 });
