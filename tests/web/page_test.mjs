@@ -507,6 +507,35 @@ describe('the keyboard', () => {
   });
 });
 
+describe('in a frame of another page', () => {
+  it('asks for a click, which gives it the keys and starts the sound', async () => {
+    // A portal of another origin (localhost, not 127.0.0.1) with the game in a frame.
+    const portal = http.createServer((request, response) => {
+      response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+      response.end(`<!doctype html><title>portal</title><input id="search">
+        <iframe id="game" src="${origin}?cheat=1" width="900" height="600" allow="fullscreen; gamepad"></iframe>`);
+    });
+    await new Promise((resolve) => portal.listen(0, 'localhost', resolve));
+    const page = await browser.newPage();
+    try {
+      await page.goto(`http://localhost:${portal.address().port}/`);
+      await page.focus('#search');
+      const frame = await (await page.$('#game')).contentFrame();
+      await frame.waitForFunction(() => window.rilo && window.rilo.running(), { timeout: 30000 });
+      assert.equal(await frame.$eval('#play', (veil) => veil.hidden), false, 'the veil asks for a click');
+      await frame.click('#play');
+      assert.deepEqual(await frame.evaluate(() => [document.hasFocus(), document.activeElement.id,
+        document.getElementById('play').hidden]), [true, 'canvas', true]);
+      await page.keyboard.down('i');  // the cheat key I: a stage at once
+      await frame.waitForFunction(() => window.rilo.stage() === 1 && window.rilo.audioState() === 'running', { timeout: 30000 });
+      await page.keyboard.up('i');
+    } finally {
+      await page.close();
+      portal.close();
+    }
+  });
+});
+
 describe('loading', () => {
   it('sends at most 600 KB side by side, counts them on its bar, and shows a frame within 4 s at 1.6 Mbit/s', async () => {
     const big = ['rilo.data.gz', 'rilo-data.js.gz', 'rilo.wasm.gz', 'rilo.js.gz'];

@@ -118,26 +118,29 @@
       b.h = Math.max(b.h, 1);
       return b;
     };
+    // A scale chosen is about that many CSS pixels a game pixel, in whole device pixels.
+    const most = scale > 0 && !full ? Math.max(1, Math.round(scale * dpr)) : Infinity;
+    const within = (k) => (k >= 1 ? Math.min(k, most) : k);
     const top = box(true), free = box(false);
-    let k = fit(top.w, top.h, dpr);
+    let k = within(fit(top.w, top.h, dpr));
     let room = top;
-    const most = fit(free.w, free.h, dpr);
     let bar = 'top';
-    if (most > k) {
-      k = most;
+    const folded = within(fit(free.w, free.h, dpr));
+    if (folded > k) {
+      k = folded;
       room = free;
       bar = 'folded';
     }
-    if (scale > 0 && !full && k >= 1) k = Math.min(k, Math.max(1, Math.round(scale * dpr)));
     // Whole device pixels: the size, and the place (rounded to the device's pixel grid).
     const width = canvas.width * k / dpr, height = canvas.height * k / dpr;
     const left = Math.round((room.x + (room.w - width) / 2) * dpr) / dpr;
     // In portrait, the field goes to the top of its room, and the touch controls get the rest.
     const y = padShown && portrait ? room.y : room.y + (room.h - height) / 2;
     const topEdge = Math.round(y * dpr) / dpr;
-    // Beside the field there may be room for the bar as a column.
-    if (bar === 'folded' && left >= BAR_WIDTH && (!padShown || portrait)) bar = 'side';
-    if (bar === 'folded' && padShown && !portrait && left >= BAR_WIDTH && vh >= 2 * PAD_ROOM + 4 * BAR_HEIGHT) bar = 'side';
+    // Beside the field there may be room for the bar as a column (above the d-pad, with the
+    // touch controls in landscape).
+    const column = left >= BAR_WIDTH && (!padShown || (!portrait && vh >= 2 * PAD_ROOM + 4 * BAR_HEIGHT));
+    if (bar === 'folded' && column) bar = 'side';
     // The canvas is laid out in device pixels and shrunk by the device's ratio: a transform is
     // exact where a length in CSS pixels would be rounded (to 1/64 pixel) and land between
     // device pixels, which would double a row of the picture here and there.
@@ -434,7 +437,6 @@
   // on them; the browser keeps its shortcuts (with Ctrl, Alt or Meta) and F1 ... F10, and Tab
   // moves on to the page's buttons unless it is bound to an action.
   canvas.addEventListener('keydown', (event) => {
-    startAudio();
     const key = virtualKey(event);
     if (key < 0 || !running) return;
     if (key === TAB && !bound(TAB)) return;
@@ -880,7 +882,8 @@
       running = true;
       updateVeil();
     },
-    onAbort: (what) => message(document.title, 'The game stopped: ' + what),
+    onAbort: (what) => message(document.title, 'ゲームが止まりました。\n<' + what + '>',
+      'The game stopped because of an error: Retry loads the page anew.'),
     locateFile: (name) => new URL(name, location.href).href,
   };
 
