@@ -132,6 +132,21 @@ TEST(FramePacer, StartingAndStoppingNeverMovesTheClockBack) {
   EXPECT_LE(static_cast<int32_t>(last - pacer.Clock(0)), 0);
 }
 
+TEST(FramePacer, RemeasuringForgetsTheRateButNotTheClock) {
+  plat::FramePacer pacer;
+  pacer.SetEnabled(true);
+  Play(pacer, 100, 1000.0 / 144);  // a display of another rate: the clock is real time
+  ASSERT_FALSE(pacer.Pacing());
+  ASSERT_GT(pacer.Rate(), 100.0);
+  pacer.Remeasure();
+  EXPECT_EQ(pacer.Rate(), 0.0);
+  // On a 60 Hz display now: the new frames alone tell its rate.
+  const std::vector<int> ran = Play(pacer, 60, 1000.0 / 60, 3000.0);
+  EXPECT_TRUE(pacer.Pacing());
+  EXPECT_NEAR(pacer.Rate(), 60.0, 0.01);
+  EXPECT_EQ(Count(ran, 1, 20), 40);
+}
+
 TEST(FramePacer, ResetForgetsTheRateAndTheOffset) {
   plat::FramePacer pacer;
   pacer.SetEnabled(true);

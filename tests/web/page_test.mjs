@@ -45,7 +45,8 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'rilo-web-'));
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
   '.wasm': 'application/wasm', '.png': 'image/png', '.webmanifest': 'application/manifest+json',
   '.data': 'application/octet-stream', '.gz': 'application/gzip' };
-const host = { sent: 0, down: false, answers: new Map() };
+const host = { down: false, answers: new Map(), sockets: new Set(), closed: 0,
+  sent() { return this.closed + [...this.sockets].reduce((sum, socket) => sum + socket.bytesWritten, 0); } };
 let server, origin;
 function serve() {
   server = http.createServer((request, response) => {
@@ -65,7 +66,13 @@ function serve() {
       'Content-Length': body.length, 'Cache-Control': 'no-store' });
     response.end(body);
   });
-  server.on('connection', (socket) => socket.on('close', () => { host.sent += socket.bytesWritten; }));
+  server.on('connection', (socket) => {
+    host.sockets.add(socket);
+    socket.on('close', () => {
+      host.closed += socket.bytesWritten;
+      host.sockets.delete(socket);
+    });
+  });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
     origin = `http://127.0.0.1:${server.address().port}/`;
     resolve();
@@ -541,7 +548,7 @@ describe('loading', () => {
     const big = ['rilo.data.gz', 'rilo-data.js.gz', 'rilo.wasm.gz', 'rilo.js.gz'];
     const requests = new Map();  // big file -> [sent, finished]
     let wire = 0;  // bytes the page received, as the browser counts them
-    host.sent = 0;
+    const before = host.sent();
     const { page, errors } = await open('', async (p, cdp) => {
       await cdp.send('Network.enable');
       await cdp.send('Network.emulateNetworkConditions',
@@ -576,7 +583,9 @@ describe('loading', () => {
     // On the wire: the page's files, and the service worker's, which fetches what the page has not.
     await until(page, () => navigator.serviceWorker.controller !== null, 'the service worker');
     assert.ok(wire <= 600e3, `the page received ${wire} bytes`);
-    assert.ok(host.sent <= 600e3, `the host sent ${host.sent} bytes`);
+    const sent = host.sent() - before;
+    assert.ok(wire > 250e3 && sent > wire, `the page received ${wire} bytes, the host sent ${sent}`);
+    assert.ok(sent <= 600e3, `the host sent ${sent} bytes`);
     assert.deepEqual(errors, []);
     await page.close();
   });

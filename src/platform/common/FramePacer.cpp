@@ -53,12 +53,16 @@ void FramePacer::Frame(double at, uint32_t real) {
   Paced_ += moved;
 }
 
-void FramePacer::Reset() {
-  Pacing_ = false;
-  Offset_ = 0;
+void FramePacer::Remeasure() {
   HaveLast_ = false;
   Count_ = 0;
   Next_ = 0;
+}
+
+void FramePacer::Reset() {
+  Remeasure();
+  Pacing_ = false;
+  Offset_ = 0;
 }
 
 }  // namespace plat

@@ -32,6 +32,8 @@ class FramePacer {
   // The display's rate measured from the frames' times (the median of the last intervals), or 0
   // while too few frames came.
   double Rate() const;
+  // Forgets the frames, to measure the display anew (the clock carries on as it stands).
+  void Remeasure();
   // Forgets the frames and follows real time again, without an offset (a backend whose clock is
   // scripted for a while carries it on through its own offset).
   void Reset();

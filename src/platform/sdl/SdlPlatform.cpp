@@ -297,7 +297,7 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
         // Shown again, or on another display: its frames are measured anew for pacing.
         if (event.window.event == SDL_WINDOWEVENT_SHOWN || event.window.event == SDL_WINDOWEVENT_RESTORED ||
             event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
-          Unpaced_ = false;
+          MeasureDisplay();
       }
       break;
     case SDL_AUDIODEVICEADDED:
@@ -466,7 +466,12 @@ void SdlPlatform::SetScripted(bool on) {
 
 void SdlPlatform::SetFramePacing(bool on) {
   Pacer_.SetEnabled(on);
+  MeasureDisplay();
+}
+
+void SdlPlatform::MeasureDisplay() {
   Unpaced_ = false;
+  Pacer_.Remeasure();
 }
 
 bool SdlPlatform::ReadJoystick(JoyInfo& info) {

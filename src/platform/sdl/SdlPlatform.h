@@ -75,6 +75,8 @@ class SdlPlatform : public Platform {
   void ShowMainWindow();
   void ApplyScale();
   void ToggleFullscreen();
+  // Frame pacing: the display's rate is measured anew from the next frames.
+  void MeasureDisplay();
   void SaveScreenshot();
   // Copies what changed outside the play field into the window's picture and shows the picture
   // when anything in it changed or the window needs it drawn again.

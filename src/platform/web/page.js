@@ -223,7 +223,7 @@
     bar.max = Math.max(max - min, 1);
     bar.value = Math.min(Math.max(position - min, 0), bar.max);
   }
-  const kilobytes = (n) => Math.ceil(n / 1024).toLocaleString('en');
+  const kilobytes = (n) => Math.ceil(n / 1000).toLocaleString('en');
 
   // The start-up message: the game's own text (or the page's, when the game cannot even be
   // loaded), English beside it, and Retry, which loads the page anew.

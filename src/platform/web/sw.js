@@ -2,8 +2,9 @@
 // be installed as an app and plays offline after the first visit. Each build keeps a cache of its
 // own, named by its version (a digest of its files, filled in by the build with the list of
 // files); the page puts there the big files it has downloaded and checked, so installing fetches
-// only what is still missing. A request is answered from the cache, else from the network; a new
-// version takes over at once, and the caches of older ones are removed.
+// only what is still missing. A request is answered from the cache, else from the network. A new
+// version takes over once no page of the old one is open (a page keeps the files of its own
+// version to the end), and then removes the caches of older ones.
 'use strict';
 
 const CACHE = 'rilo-@VERSION@';
@@ -15,7 +16,6 @@ self.addEventListener('install', (event) => {
     for (const file of FILES) {
       if (!(await cache.match(file))) await cache.add(file);
     }
-    await self.skipWaiting();
   })());
 });
 
