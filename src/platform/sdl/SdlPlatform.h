@@ -114,7 +114,8 @@ class SdlPlatform : public Platform {
   uint32_t ClockOffset_ = 0;  // keeps the clock continuous after a scripted stretch
   // Frame pacing: the clock moves a step per frame the window shows, each shown as the display
   // takes it (vsync). Unpaced_: the frames came at another rate (another display, or a driver
-  // that does not wait), so the clock decides until the window moves to another display.
+  // that does not wait), so the clock decides until the window is shown again or moves to
+  // another display.
   FramePacer Pacer_;
   bool Unpaced_ = false;
   std::optional<JoyInfo> ScriptedJoystick_;
