@@ -1,8 +1,11 @@
-// Files: the one reader and the one writer every file of the game goes through, and the data
-// folder the game's own files are found in. The system's calls only (no SDL), so every backend
-// can use them: POSIX systems' or Windows'. Included by platform/Platform.h.
+// Files: the one reader and the one writer every file of the game goes through, the data folder
+// the game's own files are found in, and the few other things of the system the game needs of
+// files and processes (a folder's lock, its name limits, whether a process still runs). The
+// system's calls only (no SDL), so every backend can use them: POSIX systems' or Windows'
+// (common/FileSystem.h). Included by platform/Platform.h.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,12 +25,14 @@ size_t FileSizeLimit(FileKind kind);
 
 enum class ReadResult {
   Ok,
-  Missing,  // no file of that name
-  Failed,   // there is one, but it is no regular file, too large or cannot be read
+  Missing,   // no file of that name
+  TooLarge,  // a regular file larger than the limit of its kind
+  Failed,    // there is one, but it is no regular file or cannot be read (permissions, a read
+             // error, a link to nothing or a loop of links, no memory for it)
 };
 
 // Reads the regular file `name` whole into `bytes`. Never throws, and never waits on a pipe or a
-// device: anything but a regular file is refused. On Missing and Failed, `bytes` is empty and
+// device: anything but a regular file is refused. On every result but Ok, `bytes` is empty and
 // `error` is one line naming the file and the reason.
 ReadResult ReadFile(const std::string& name, FileKind kind, std::vector<uint8_t>& bytes,
                     std::string& error);
@@ -36,23 +41,56 @@ ReadResult ReadFile(const std::string& name, FileKind kind, std::vector<uint8_t>
 ReadResult ReadTextLines(const std::string& name, FileKind kind, std::vector<std::string>& lines,
                          std::string& error);
 
-// Calls `line(text, number)` for each line of `text` (numbered from 1): LF or CR LF ends a line,
-// and a last line without an end counts when it is not empty.
+// The lines of a text one at a time, numbered from 1: LF or CR LF ends a line, and a last line
+// without an end counts when it is not empty. A UTF-8 byte-order mark at the start is no part of
+// the first line. A reader may also start at a line's offset, with the number of the line before.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view text, size_t offset = 0, size_t number = 0)
+      : Text_(text), At_(offset), Number_(number) {
+    if (At_ == 0 && Text_.substr(0, 3) == "\xEF\xBB\xBF") At_ = 3;
+  }
+  // The next line; false at the end of the text.
+  bool Next(std::string_view& line) {
+    if (At_ >= Text_.size()) return false;
+    const size_t end = std::min(Text_.find('\n', At_), Text_.size());
+    line = Text_.substr(At_, end - At_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    At_ = end + 1;
+    ++Number_;
+    return true;
+  }
+  // The number of the line Next gave last, and where the line after it starts.
+  size_t Number() const { return Number_; }
+  size_t Offset() const { return std::min(At_, Text_.size()); }
+
+ private:
+  std::string_view Text_;
+  size_t At_, Number_;
+};
+
+// Calls `line(text, number)` for each line of `text`, as LineReader splits it.
 template <class LineFn>
 void ForEachLine(std::string_view text, LineFn line) {
-  size_t number = 0;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view piece = text.substr(0, end);
-    if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    line(piece, ++number);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
+  LineReader reader(text);
+  for (std::string_view piece; reader.Next(piece);) line(piece, reader.Number());
 }
 
-// Whether a regular file of that name exists.
-bool FileExists(const std::string& name);
+// Whether a regular file of that name exists (and its size, when asked).
+bool FileExists(const std::string& name, uint64_t* size = nullptr);
+// Whether there is anything of that name: a file, a folder, a link (even one to nothing).
+bool NameExists(const std::string& name);
+// Whether `name` is a folder itself (not a link to one).
+bool IsFolder(const std::string& name);
+
+// ---- Messages ------------------------------------------------------------------------------
+
+// `text` as a message quotes it: control bytes (a NUL, an escape), C1 controls and bytes that
+// are no UTF-8 are written as \xHH, so that the message prints whole and cannot steer the
+// terminal. Every message that quotes a name or words from outside goes through it.
+std::string Printable(std::string_view text);
+// The same in double quotes.
+std::string Quoted(std::string_view text);
 
 // ---- The data folder -----------------------------------------------------------------------
 
@@ -79,10 +117,13 @@ enum class WriteMode {
 };
 
 // Writes one file so that it appears whole or not at all. The bytes go into a temporary file
-// created exclusively beside the target (never through a name planted there); Finish flushes,
-// syncs and closes it, moves it into place (New: only where the name is free, without ever
-// replacing what is there; Replace: over the old file, atomically) and syncs the folder (on
-// Windows the move itself is written through).
+// created exclusively beside the target (never through a name planted there), named
+// ".NAME.PID.N.part" after the target and the writing process (RemoveStaleTemporaries finds
+// those a process left when it was killed). Open checks the target's name against its folder's
+// limits, so that a name the move into place would refuse fails at once; Finish flushes, syncs
+// and closes it, moves it into place (New: only where the name is free, without ever replacing
+// what is there; Replace: over the old file, atomically) and syncs the folder (on Windows the
+// move itself is written through).
 // Every step is checked. On failure the temporary file is removed, the name keeps what it had
 // and Error() is one line naming the file and the reason.
 class FileWriter {
@@ -115,6 +156,7 @@ class FileWriter {
 
  private:
   bool Fail(const std::string& why);
+  bool WriteOut(const char* data, size_t size);  // straight to the system
   bool Close();
   WriteMode Mode_;
   intptr_t File_ = -1;  // the temporary file (a descriptor, or a Windows handle)
@@ -130,6 +172,30 @@ bool MakeFolders(const std::string& dir, std::string& error);
 // Removes `dir` when it is an empty folder (and nothing else); true when it was removed.
 bool RemoveEmptyFolder(const std::string& dir);
 
+// Removes the temporary files FileWriters left beside `target` (in its folder, named after it)
+// whose process is gone, as a kill during a write leaves them; never one of a process that still
+// runs, and nothing else. Answers how many were removed. The programs call it as they start, for
+// the files they are about to write (it reads the whole folder).
+int RemoveStaleTemporaries(const std::string& target);
+
+// An advisory lock of a folder, shared by every process that takes it: one holder at a time.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  ~FolderLock() { Release(); }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Takes the lock of the folder `dir`, waiting for another holder at most `timeoutMs`
+  // milliseconds; false with a one-line error (the folder cannot be opened, or the other holder
+  // kept it all that time).
+  bool Take(const std::string& dir, int timeoutMs, std::string& error);
+  void Release();
+
+ private:
+  intptr_t Handle_ = -1;  // the lock (a descriptor, or a Windows handle)
+};
+
 // Writes `size` bytes as the file `name` with a FileWriter; false with its error.
 bool WriteFile(const std::string& name, const void* data, size_t size, WriteMode mode,
                std::string& error);
@@ -137,5 +203,11 @@ inline bool WriteFile(const std::string& name, std::string_view text, WriteMode 
                       std::string& error) {
   return WriteFile(name, text.data(), text.size(), mode, error);
 }
+
+// ---- The process -----------------------------------------------------------------------------
+
+// Ignores the signal a file-size limit sends, so that a write beyond the limit fails (EFBIG) as
+// a write to a full disk does, instead of ending the process. The entry points call it first.
+void IgnoreFileSizeSignal();
 
 }  // namespace plat

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -225,13 +226,17 @@ TSpritePaint::~TSpritePaint() {
 }
 
 int32_t TSpritePaint::LoadSheet(const std::string& FileName) {
-  plat::Picture picture;
-  std::string error;
-  if (!plat::LoadPicture(FileName, picture, error)) {
-    if (error.find(FileName) == std::string::npos) error = FileName + ": " + error;
-    throw ESheetError(error);
+  try {
+    plat::Picture picture;
+    std::string error;
+    if (!plat::LoadPicture(FileName, picture, error)) {
+      if (error.find(plat::Printable(FileName)) == std::string::npos) error = plat::Quoted(FileName) + ": " + error;
+      throw ESheetError(error);
+    }
+    return Pats.CutSheet(picture);
+  } catch (const std::bad_alloc&) {
+    throw ESheetError("Cannot read " + plat::Quoted(FileName) + ": out of memory");
   }
-  return Pats.CutSheet(picture);
 }
 
 void TSpritePaint::PatSize(int32_t Pat, int32_t& W, int32_t& H) const {

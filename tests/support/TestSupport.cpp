@@ -1,5 +1,16 @@
 #include "support/TestSupport.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +49,26 @@ std::string TempDir::Write(const std::string& name, const std::string& text) con
   const std::string path = Path_ + "/" + name;
   std::ofstream(NativePath(path), std::ios::binary) << text;
   return path;
+}
+
+long GonePid() {
+#ifdef _WIN32
+  STARTUPINFOW start = {};
+  start.cb = sizeof start;
+  PROCESS_INFORMATION child = {};
+  wchar_t command[] = L"cmd.exe /c exit";
+  if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &start, &child))
+    return -1;
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);  // the last handle: the process is gone with it
+  return static_cast<long>(child.dwProcessId);
+#else
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+#endif
 }
 
 std::string Lines(const std::vector<std::string>& lines) {

@@ -32,6 +32,10 @@ class TempDir {
   std::string Path_;
 };
 
+// The id of a process that ran and is gone (a child that ended at once), for names a killed
+// process would have left.
+long GonePid();
+
 // The lines of a settings file, joined with line feeds.
 std::string Lines(const std::vector<std::string>& lines);
 

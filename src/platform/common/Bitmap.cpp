@@ -4,6 +4,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/Files.h"
+
 namespace plat {
 
 namespace {
@@ -188,7 +190,7 @@ bool CheckPictureSize(const std::string& name, const std::vector<uint8_t>& file,
   if (width >= -MaxPictureSide && width <= MaxPictureSide && height >= -MaxPictureSide &&
       height <= MaxPictureSide)
     return true;
-  error = "Bitmap \"" + name + "\" is too large (" + std::to_string(width) + " x " +
+  error = "Bitmap " + Quoted(name) + " is too large (" + std::to_string(width) + " x " +
           std::to_string(height) + " pixels; at most " + std::to_string(MaxPictureSide) +
           " per side)";
   return false;

@@ -17,8 +17,8 @@ constexpr File NoFile = -1;
 
 enum class Type { Missing, Regular, Folder, Link, Other };
 
-// What `path` names; a link is followed only when `follow` is set.
-Type TypeOf(const std::string& path, bool follow);
+// What `path` names, and its size when asked; a link is followed only when `follow` is set.
+Type TypeOf(const std::string& path, bool follow, uint64_t* size = nullptr);
 
 // Opens `path` for reading, never waiting on a pipe or a device and never making one the
 // controlling terminal.
@@ -51,6 +51,23 @@ bool MakeFolder(const std::string& path, int& error);  // private to the user
 bool RemoveFolder(const std::string& path);            // only when empty
 void RemoveFile(const std::string& path);
 
+// The names in `folder` (ending in a separator, "" for the working directory); none when it
+// cannot be read.
+std::vector<std::string> ListFolder(const std::string& folder);
+// The longest file name the folder's file system takes, and the longest path the system takes,
+// counted as NameLength counts them: in bytes ("bytes"), on Windows in UTF-16 units
+// ("characters").
+long NameMax(const std::string& folder);
+long PathMax();
+long NameLength(const std::string& name);
+extern const char* const NameUnits;
+
+// Takes the advisory lock of `folder` without waiting: the lock, or NoFile with EWOULDBLOCK
+// while another holds it (or the error of opening it). Every process that takes it with this
+// is one of its holders at a time; UnlockFolder lets it go.
+File LockFolder(const std::string& folder, int& error);
+void UnlockFolder(File lock);
+
 // A separator of path components ('/'; on Windows '\' too).
 bool IsSeparator(char c);
 // Whether `path` names its place without the working directory ("/x"; on Windows "C:\x" and
@@ -59,8 +76,12 @@ bool IsAbsolute(const std::string& path);
 
 // The running program's own file, with '/' between folders; "" when unknown.
 std::string ProgramPath();
-// This process's number.
+// This process's number, and whether process `pid` may still run (false only when the system
+// says there is no such process).
 long ProcessId();
+bool ProcessAlive(long pid);
+// Waits `ms` milliseconds.
+void Pause(int ms);
 // The program's arguments as UTF-8.
 std::vector<std::string> Arguments(int argc, char** argv);
 

@@ -1,9 +1,14 @@
 // The files' system calls on POSIX systems (Linux, and the web page's virtual file system).
 #ifndef _WIN32
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,10 +29,12 @@ Type TypeOfMode(mode_t mode) {
 
 }  // namespace
 
-Type TypeOf(const std::string& path, bool follow) {
+Type TypeOf(const std::string& path, bool follow, uint64_t* size) {
   struct stat st;
   const int result = follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
-  return result == 0 ? TypeOfMode(st.st_mode) : Type::Missing;
+  if (result != 0) return Type::Missing;
+  if (size) *size = static_cast<uint64_t>(st.st_size);
+  return TypeOfMode(st.st_mode);
 }
 
 File OpenRead(const std::string& path, int& error) {
@@ -137,6 +144,44 @@ bool RemoveFolder(const std::string& path) { return ::rmdir(path.c_str()) == 0; 
 
 void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
 
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+  ::closedir(dir);
+  return names;
+}
+
+long NameMax(const std::string& folder) {
+  const long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return max > 0 ? max : 255;  // the common limit, when the folder cannot tell
+}
+
+long PathMax() { return PATH_MAX; }
+
+long NameLength(const std::string& name) { return static_cast<long>(name.size()); }
+
+const char* const NameUnits = "bytes";
+
+File LockFolder(const std::string& folder, int& error) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = errno;
+    return NoFile;
+  }
+#if !defined(__EMSCRIPTEN__)  // a web page is one process: nobody else holds it
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno == EINTR ? EWOULDBLOCK : errno;
+    ::close(fd);
+    return NoFile;
+  }
+#endif
+  return fd;
+}
+
+void UnlockFolder(File lock) { ::close(static_cast<int>(lock)); }  // closing lets it go
+
 bool IsSeparator(char c) { return c == '/'; }
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
@@ -148,6 +193,21 @@ std::string ProgramPath() {
 }
 
 long ProcessId() { return static_cast<long>(::getpid()); }
+
+bool ProcessAlive(long pid) {
+#if defined(__EMSCRIPTEN__)
+  // A web page is one process, and it looks for what an earlier visit left only as it starts.
+  (void)pid;
+  return false;
+#else
+  return pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+#endif
+}
+
+void Pause(int ms) {
+  const timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+  ::nanosleep(&pause, nullptr);
+}
 
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 

@@ -110,16 +110,17 @@ DWORD Piece(size_t size) { return static_cast<DWORD>(std::min<size_t>(size, size
 
 }  // namespace
 
-Type TypeOf(const std::string& path, bool follow) {
+Type TypeOf(const std::string& path, bool follow, uint64_t* size) {
   // Opened for its attributes only (folders too); a link is looked at itself unless followed.
   int error = 0;
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   const HANDLE handle = Open(path, 0, OPEN_EXISTING, flags, error);
   if (handle == INVALID_HANDLE_VALUE) return error == ENOENT ? Type::Missing : Type::Other;
   Type type = Type::Other;
-  uint64_t size = 0;
-  Inspect(FileOf(handle), type, size, error);
+  uint64_t bytes = 0;
+  Inspect(FileOf(handle), type, bytes, error);
   CloseHandle(handle);
+  if (size) *size = bytes;
   return type;
 }
 
@@ -246,6 +247,45 @@ void RemoveFile(const std::string& path) {
   if (Wide(path, wide)) DeleteFileW(wide.c_str());
 }
 
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  std::wstring pattern;
+  if (!Wide(folder + "*", pattern)) return names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(Narrow(found.cFileName, std::wcslen(found.cFileName)));
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+long NameMax(const std::string&) { return 255; }  // NTFS's and FAT's long names
+
+long PathMax() { return MAX_PATH; }  // the paths are not given as \\?\ ones
+
+long NameLength(const std::string& name) {
+  std::wstring wide;
+  return Wide(name, wide) ? static_cast<long>(wide.size()) : static_cast<long>(name.size());
+}
+
+const char* const NameUnits = "characters";
+
+File LockFolder(const std::string& folder, int& error) {
+  // A folder cannot be locked itself: a hidden file in it, ".lock", is locked for it.
+  const std::string lock = folder + (folder.empty() || IsSeparator(folder.back()) ? "" : "/") + ".lock";
+  const HANDLE handle = Open(lock, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, error);
+  if (handle == INVALID_HANDLE_VALUE) return NoFile;
+  OVERLAPPED at = {};
+  if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return FileOf(handle);
+  const DWORD e = GetLastError();
+  CloseHandle(handle);
+  error = e == ERROR_LOCK_VIOLATION || e == ERROR_IO_PENDING ? EWOULDBLOCK : Translate(e);
+  return NoFile;
+}
+
+void UnlockFolder(File lock) { CloseHandle(HandleOf(lock)); }  // closing lets it go
+
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool IsAbsolute(const std::string& path) {
@@ -262,6 +302,18 @@ std::string ProgramPath() {
 }
 
 long ProcessId() { return static_cast<long>(GetCurrentProcessId()); }
+
+bool ProcessAlive(long pid) {
+  if (pid <= 0) return true;
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!process) return GetLastError() != ERROR_INVALID_PARAMETER;  // denied: one that runs
+  DWORD code = 0;
+  const bool running = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
+void Pause(int ms) { Sleep(static_cast<DWORD>(ms)); }
 
 std::vector<std::string> Arguments(int argc, char** argv) {
   int count = 0;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,8 +14,15 @@ namespace plat {
 
 namespace {
 
-std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 std::string Reason(int error) { return sys::Describe(error); }
+
+// Why `name`, which is there, cannot be followed with the error `error` of opening it: said
+// plainly for a loop of links and a link to nothing.
+std::string NotFollowed(const std::string& name, int error) {
+  if (error == ELOOP) return "it is a loop of symbolic links";
+  if (error == ENOENT && sys::TypeOf(name, false) == sys::Type::Link) return "it is a symbolic link to nothing";
+  return Reason(error);
+}
 
 // The folder part of a path, with its trailing separator ("" for a bare name).
 std::string FolderOf(const std::string& path) {
@@ -27,7 +36,99 @@ std::string FolderOf(const std::string& path) {
 
 std::string DataFolder_;
 
+// ---- Temporary names
+
+// Room for ".PID.N.part" after a temporary name's stem (ten digits each).
+constexpr long kTempSuffix = 1 + 10 + 1 + 10 + 5;
+
+// ".NAME." for a target NAME in `folder`, NAME cut so that the whole temporary name fits the
+// folder's file system and its path the system.
+std::string TempStem(const std::string& folder, const std::string& base) {
+  const long room = std::min(sys::NameMax(folder), sys::PathMax() - 1 - sys::NameLength(folder)) - 1 - kTempSuffix;
+  size_t keep = static_cast<size_t>(std::clamp<long>(room, 1, 200));
+  while (keep > 1 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;  // whole characters
+  return "." + base.substr(0, keep) + ".";
+}
+
+// The process id in a temporary name "STEM" + "PID.N.part" (canonical decimals), or -1.
+long TempOwner(std::string_view name, std::string_view stem) {
+  if (name.substr(0, stem.size()) != stem) return -1;
+  name.remove_prefix(stem.size());
+  const auto number = [&name](long& value) {
+    size_t n = 0;
+    while (n < name.size() && n < 10 && name[n] >= '0' && name[n] <= '9') ++n;
+    if (n == 0 || (n > 1 && name[0] == '0')) return false;
+    value = std::stol(std::string(name.substr(0, n)));
+    name.remove_prefix(n);
+    return true;
+  };
+  long pid = 0, counter = 0;
+  if (!number(pid) || name.substr(0, 1) != "." || (name.remove_prefix(1), !number(counter))) return -1;
+  return name == ".part" && pid > 0 ? pid : -1;
+}
+
+// Why `base` cannot be made in `folder` though the folder may allow it to be created: a name
+// or path longer than the folder's file system or the system takes; "" when it fits.
+std::string NameProblem(const std::string& folder, const std::string& base) {
+  const long nameMax = sys::NameMax(folder), name = sys::NameLength(base);
+  const std::string units = std::string(" ") + sys::NameUnits;
+  if (name > nameMax)
+    return "its name has " + std::to_string(name) + units + ", more than the " + std::to_string(nameMax) +
+           " its folder takes";
+  const long path = sys::NameLength(folder + base);
+  if (path >= sys::PathMax())
+    return "its path has " + std::to_string(path) + units + ", more than the " + std::to_string(sys::PathMax() - 1) +
+           " the system takes";
+  return "";
+}
+
 }  // namespace
+
+// ---- Messages ------------------------------------------------------------------------------
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  const auto escape = [&out](unsigned char c) {
+    static const char digits[] = "0123456789abcdef";
+    out += "\\x";
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  };
+  for (size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f) escape(c);
+      else out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // A UTF-8 sequence stays as it is, unless it is malformed or a C1 control (U+0080 ... U+009F).
+    const size_t length = c >= 0xF5 ? 0 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    uint32_t code = length == 4 ? c & 7 : length == 3 ? c & 15 : c & 31;
+    bool valid = length > 0 && i + length <= text.size();
+    for (size_t k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      valid = (next & 0xC0) == 0x80;
+      code = (code << 6) | (next & 0x3F);
+    }
+    valid = valid && !(length == 3 && code < 0x800) && !(length == 4 && (code < 0x10000 || code > 0x10FFFF)) &&
+            !(code >= 0xD800 && code <= 0xDFFF);
+    if (!valid) {
+      escape(c);
+      ++i;
+    } else if (code <= 0x9F) {
+      for (size_t k = 0; k < length; ++k) escape(static_cast<unsigned char>(text[i + k]));
+      i += length;
+    } else {
+      out.append(text.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + Printable(text) + "\""; }
 
 // ---- Reading -------------------------------------------------------------------------------
 
@@ -52,18 +153,19 @@ ReadResult ReadFile(const std::string& name, FileKind kind, std::vector<uint8_t>
   int e = 0;
   const sys::File file = sys::OpenRead(name, e);
   if (file == sys::NoFile) {
-    if (e == ENOENT) {
+    const std::string why = NotFollowed(name, e);
+    if (e == ENOENT && why == Reason(e)) {
       error = "File " + Quoted(name) + " not found";
       return ReadResult::Missing;
     }
-    error = "Cannot read " + Quoted(name) + ": " + Reason(e);
+    error = "Cannot read " + Quoted(name) + ": " + why;
     return ReadResult::Failed;
   }
-  const auto fail = [&](const std::string& why) {
+  const auto fail = [&](const std::string& why, ReadResult result = ReadResult::Failed) {
     sys::Close(file);
     bytes.clear();
     error = why;
-    return ReadResult::Failed;
+    return result;
   };
   sys::Type type;
   uint64_t size = 0;
@@ -73,7 +175,7 @@ ReadResult ReadFile(const std::string& name, FileKind kind, std::vector<uint8_t>
   const size_t limit = FileSizeLimit(kind);
   const bool prefixOnly = kind == FileKind::ToneTable;
   const auto tooLarge = [&] {
-    return fail(Quoted(name) + " is too large (more than " + std::to_string(limit) + " bytes)");
+    return fail(Quoted(name) + " is too large (more than " + std::to_string(limit) + " bytes)", ReadResult::TooLarge);
   };
   if (!prefixOnly && size > limit) return tooLarge();
   try {
@@ -110,11 +212,26 @@ ReadResult ReadTextLines(const std::string& name, FileKind kind, std::vector<std
   const ReadResult result = ReadFile(name, kind, bytes, error);
   if (result != ReadResult::Ok) return result;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  ForEachLine(text, [&lines](std::string_view line, size_t) { lines.emplace_back(line); });
+  try {
+    ForEachLine(text, [&lines](std::string_view line, size_t) { lines.emplace_back(line); });
+  } catch (const std::bad_alloc&) {
+    lines.clear();
+    error = "Cannot read " + Quoted(name) + ": out of memory";
+    return ReadResult::Failed;
+  }
   return result;
 }
 
-bool FileExists(const std::string& name) { return sys::TypeOf(name, true) == sys::Type::Regular; }
+bool FileExists(const std::string& name, uint64_t* size) {
+  uint64_t bytes = 0;
+  if (sys::TypeOf(name, true, &bytes) != sys::Type::Regular) return false;
+  if (size) *size = bytes;
+  return true;
+}
+
+bool NameExists(const std::string& name) { return sys::TypeOf(name, false) != sys::Type::Missing; }
+
+bool IsFolder(const std::string& name) { return sys::TypeOf(name, false) == sys::Type::Folder; }
 
 // ---- The data folder -----------------------------------------------------------------------
 
@@ -149,7 +266,16 @@ bool MakeFolders(const std::string& dir, std::string& error) {
     if (sys::MakeFolder(path, e)) continue;
     // There already (a drive such as "C:" is one too, which cannot be made).
     if (sys::TypeOf(path, true) == sys::Type::Folder) continue;
-    error = "Cannot make the folder " + Quoted(path) + ": " + (e == EEXIST ? "a file has its name" : Reason(e));
+    std::string why = Reason(e);
+    if (e == EEXIST) {
+      why = "a file has its name";
+      // A link that leads nowhere is said as such.
+      int opened = 0;
+      const sys::File there = sys::OpenRead(path, opened);
+      if (there != sys::NoFile) sys::Close(there);
+      else if (const std::string link = NotFollowed(path, opened); link != Reason(opened)) why = link;
+    }
+    error = "Cannot make the folder " + Quoted(path) + ": " + why;
     return false;
   }
   return true;
@@ -179,6 +305,9 @@ bool FileWriter::Open(const std::string& name) {
   const std::string folder = FolderOf(name);
   const std::string base = name.substr(folder.size());
   if (base.empty() || base == "." || base == "..") return Fail("not a file name");
+  // The move into place must take the name: a name its folder cannot hold fails now, not after
+  // the whole file was written.
+  if (const std::string problem = NameProblem(folder, base); !problem.empty()) return Fail(problem);
   if (const sys::Type type = sys::TypeOf(name, false); type != sys::Type::Missing) {
     if (Mode_ == WriteMode::New) {
       Fail("a file of that name exists (it is never replaced)");
@@ -190,7 +319,7 @@ bool FileWriter::Open(const std::string& name) {
   // A fresh name in the same folder (so the move into place stays on one file system), created
   // exclusively: a name someone planted there is never opened or followed.
   static unsigned counter = 0;
-  const std::string stem = folder + "." + base.substr(0, 200) + "." + std::to_string(sys::ProcessId()) + ".";
+  const std::string stem = folder + TempStem(folder, base) + std::to_string(sys::ProcessId()) + ".";
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string temp = stem + std::to_string(counter++) + ".part";
     int e = 0;
@@ -206,20 +335,31 @@ bool FileWriter::Open(const std::string& name) {
 
 bool FileWriter::Write(const void* data, size_t size) {
   if (Failed_ || File_ == sys::NoFile) return false;
-  Buffer_.append(static_cast<const char*>(data), size);
-  return Buffer_.size() < (size_t{64} << 10) || Flush();
+  if (Buffer_.size() + size >= (size_t{64} << 10) && !Flush()) return false;
+  if (size >= (size_t{64} << 10)) return WriteOut(static_cast<const char*>(data), size);
+  try {
+    Buffer_.append(static_cast<const char*>(data), size);
+  } catch (const std::bad_alloc&) {
+    return Fail("out of memory");
+  }
+  return true;
+}
+
+bool FileWriter::WriteOut(const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    size_t put = 0;
+    int e = 0;
+    if (!sys::WriteSome(File_, data + done, size - done, put, e)) return Fail(Reason(e));
+    if (put == 0) return Fail("the system took no bytes");
+    done += put;
+  }
+  return true;
 }
 
 bool FileWriter::Flush() {
   if (Failed_ || File_ == sys::NoFile) return false;
-  size_t done = 0;
-  while (done < Buffer_.size()) {
-    size_t put = 0;
-    int e = 0;
-    if (!sys::WriteSome(File_, Buffer_.data() + done, Buffer_.size() - done, put, e)) return Fail(Reason(e));
-    if (put == 0) return Fail("the system took no bytes");
-    done += put;
-  }
+  if (!WriteOut(Buffer_.data(), Buffer_.size())) return false;
   Buffer_.clear();
   return true;
 }
@@ -287,6 +427,51 @@ void FileWriter::Discard() {
   Temp_.clear();
   Buffer_.clear();
   Closed_ = false;
+}
+
+int RemoveStaleTemporaries(const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const std::string base = target.substr(folder.size());
+  if (base.empty() || base == "." || base == "..") return 0;
+  const std::string stem = TempStem(folder, base);
+  int removed = 0;
+  for (const std::string& name : sys::ListFolder(folder)) {
+    const long pid = TempOwner(name, stem);
+    if (pid < 0 || sys::ProcessAlive(pid)) continue;
+    const std::string path = folder + name;
+    if (sys::TypeOf(path, false) != sys::Type::Regular) continue;
+    sys::RemoveFile(path);
+    removed += sys::TypeOf(path, false) == sys::Type::Missing;
+  }
+  return removed;
+}
+
+bool FolderLock::Take(const std::string& dir, int timeoutMs, std::string& error) {
+  Release();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    int e = 0;
+    Handle_ = sys::LockFolder(dir, e);
+    if (Handle_ != sys::NoFile) return true;
+    if (e != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) {
+      error = "Cannot lock the folder " + Quoted(dir) + ": " +
+              (e == EWOULDBLOCK ? "another process has held it for " + std::to_string(timeoutMs) + " ms"
+                                : NotFollowed(dir, e));
+      return false;
+    }
+    sys::Pause(2);
+  }
+}
+
+void FolderLock::Release() {
+  if (Handle_ != sys::NoFile) sys::UnlockFolder(Handle_);
+  Handle_ = sys::NoFile;
+}
+
+void IgnoreFileSizeSignal() {
+#if defined(SIGXFSZ)
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 bool WriteFile(const std::string& name, const void* data, size_t size, WriteMode mode,

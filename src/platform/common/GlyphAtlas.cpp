@@ -140,7 +140,7 @@ bool ReadGlyphAtlas(const std::string& name, GlyphAtlas& atlas, std::string& err
   if (ReadFile(name, FileKind::Glyphs, bytes, error) != ReadResult::Ok) return false;
   std::string why;
   if (DecodeGlyphAtlas(bytes, atlas, why)) return true;
-  error = "Cannot read \"" + name + "\": " + why;
+  error = "Cannot read " + Quoted(name) + ": " + why;
   return false;
 }
 

@@ -54,13 +54,13 @@ bool LoadPicture(const std::string& name, Picture& picture, std::string& error) 
   if (!CheckPictureSize(name, file, error)) return false;
   SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
   if (!loaded) {
-    error = "Cannot read bitmap \"" + name + "\": " + SDL_GetError();
+    error = "Cannot read bitmap " + Quoted(name) + ": " + SDL_GetError();
     return false;
   }
   SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
   SDL_FreeSurface(loaded);
   if (!rgb) {
-    error = "Cannot convert bitmap \"" + name + "\": " + SDL_GetError();
+    error = "Cannot convert bitmap " + Quoted(name) + ": " + SDL_GetError();
     return false;
   }
   picture.Width = rgb->w;

@@ -14,7 +14,7 @@ bool LoadPicture(const std::string& name, Picture& picture, std::string& error) 
   if (!CheckPictureSize(name, file, error)) return false;
   std::string why;
   if (!DecodeBitmap(file, picture, why)) {
-    error = "Cannot read bitmap \"" + name + "\": " + why;
+    error = "Cannot read bitmap " + Quoted(name) + ": " + why;
     return false;
   }
   return true;
