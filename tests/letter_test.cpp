@@ -193,3 +193,25 @@ TEST_F(LetterTest, StaffRollLineRisesAndDiesAboveTheView) {
   EXPECT_EQ(freedAt, 431);
   EXPECT_EQ(lastY, -30);
 }
+
+TEST_F(LetterTest, ANoticeLineShowsItsMessagesInTurnInTheFontsLetters) {
+  std::vector<std::string> messages = {"Best Score Unreadable"};
+  auto* line = new TNoticeLine(264, 214, messages);
+  Moves->Add(line);
+  EXPECT_EQ(line->Text, "best score unreadable");  // capitals drawn as the font's letters
+  for (int i = 0; i < 2 * TNoticeLine::NoticeSteps; ++i) Moves->Step();
+  EXPECT_EQ(line->Text, "best score unreadable");  // one message stays
+  // One added meanwhile comes in turn, each for NoticeSteps steps, and then the first again.
+  messages.push_back(std::string(40, 'x'));
+  std::vector<std::string> shown;
+  for (int i = 0; i < 3 * TNoticeLine::NoticeSteps; ++i) {
+    Moves->Step();
+    if (shown.empty() || shown.back() != line->Text) shown.push_back(line->Text);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"best score unreadable", std::string(32, 'x'),  // cut to the view
+                                             "best score unreadable", std::string(32, 'x')}));
+  messages.clear();
+  Moves->Step();
+  EXPECT_EQ(line->Text, "");
+  EXPECT_TRUE(line->Glyphs.empty());
+}

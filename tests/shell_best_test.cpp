@@ -1,6 +1,12 @@
 // The kept best score: its file, when a game keeps it, and the title that shows it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +17,7 @@
 #include "player/SJiki.h"
 #include "shell/Globals.h"
 #include "shell/SBest.h"
+#include "shell/SNotices.h"
 #include "shell/SRilo.h"
 #include "stage/SAppear.h"
 #include "stage/SEnd.h"
@@ -33,6 +40,12 @@ std::string Contents(const std::string& file) {
 std::string TitleLine() {
   auto* title = dynamic_cast<TTitle*>(Appear);
   return title && title->BestLabel ? title->BestLabel->Text : "(none)";
+}
+
+// The title's notice line, or "(none)".
+std::string TitleNotice() {
+  auto* title = dynamic_cast<TTitle*>(Appear);
+  return title && title->NoticeLine ? title->NoticeLine->Text : "(none)";
 }
 
 // A game on the headless backend that keeps its best score in a folder of its own.
@@ -135,6 +148,87 @@ TEST_F(BestScoreTest, ABrokenFileCountsAsZeroAndIsReplacedByTheNextWrite) {
   }
 }
 
+TEST_F(BestScoreTest, AFileThatCannotBeReadIsLeftAsItIsAndTheTitleSaysSo) {
+  struct Case {
+    const char* What;
+    std::function<void(BestScoreTest&)> Make;
+    const char* Reason;
+    std::function<bool(BestScoreTest&)> Intact;
+  };
+  std::vector<Case> cases = {
+      {"a read error", [](BestScoreTest& t) { fs::create_symlink("/proc/self/mem", t.File()); }, "Input/output error",
+       [](BestScoreTest& t) { return fs::read_symlink(t.File()) == "/proc/self/mem"; }},
+  };
+  // Without the power to read any file (root has it; the runner's test takes it away).
+  if (geteuid() != 0)
+    cases.push_back({"no permission",
+                     [](BestScoreTest& t) {
+                       t.Keep("999999\n");
+                       fs::permissions(t.File(), fs::perms::none);
+                     },
+                     "Permission denied",
+                     [](BestScoreTest& t) {
+                       fs::permissions(t.File(), fs::perms::owner_read);
+                       return Contents(t.File()) == "999999\n";
+                     }});
+  for (const Case& c : cases) {
+    fs::remove_all(Home.Path() + "/rilo");
+    fs::create_directories(Home.Path() + "/rilo");
+    c.Make(*this);
+    testing::internal::CaptureStderr();
+    Start();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "rilo: Cannot read \"" + File() + "\": " + c.Reason + "; the best score there is left as it is\n") << c.What;
+    EXPECT_EQ(TitleNotices(), std::vector<std::string>{"best score unreadable"}) << c.What;
+    EXPECT_EQ(TitleNotice(), "best score unreadable") << c.What;
+    EXPECT_EQ(BestScore, 0) << c.What;
+    testing::internal::CaptureStderr();
+    GameEnded(5100);
+    const std::string ended = testing::internal::GetCapturedStderr();
+    EXPECT_NE(ended.find("rilo: the best score is not kept: Cannot read"), std::string::npos) << ended;
+    EXPECT_NE(ended.find("; it is left as it is"), std::string::npos) << ended;
+    EXPECT_EQ(BestScore, 5100) << c.What;  // the best of this run, shown on the title
+    EXPECT_TRUE(c.Intact(*this)) << c.What;
+    Game.reset();
+  }
+  // A readable file again: no notice.
+  fs::remove_all(Home.Path() + "/rilo");
+  Keep("300\n");
+  Start();
+  EXPECT_TRUE(TitleNotices().empty());
+  EXPECT_EQ(TitleNotice(), "(none)");
+}
+
+TEST_F(BestScoreTest, WhatAGameKilledWhileWritingLeftIsRemovedAtStart) {
+  Keep("100\n");
+  const std::string folder = Home.Path() + "/rilo/";
+  const std::string gone = folder + ".best." + std::to_string(GonePid()) + ".0.part";
+  const std::string live = folder + ".best." + std::to_string(getpid()) + ".3.part";
+  std::ofstream(gone) << "12";
+  std::ofstream(live) << "34";
+  Start();
+  EXPECT_FALSE(fs::exists(gone));
+  EXPECT_TRUE(fs::exists(live));  // a game writing it now
+  EXPECT_EQ(Contents(File()), "100\n");
+}
+
+TEST_F(BestScoreTest, AGameWaitsForAnotherHoldingTheFolderOnlySoLong) {
+  Keep("100\n");
+  Start();
+  plat::FolderLock other;
+  std::string error;
+  ASSERT_TRUE(other.Take(Home.Path() + "/rilo", 0, error)) << error;
+  testing::internal::CaptureStderr();
+  GameEnded(700);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("rilo: the best score is not kept: Cannot lock the folder"), std::string::npos) << said;
+  EXPECT_NE(said.find("another process has held it for 1000 ms"), std::string::npos) << said;
+  EXPECT_EQ(Contents(File()), "100\n");
+  other.Release();
+  GameEnded(200);  // the next game's end keeps the best of the run
+  EXPECT_EQ(Contents(File()), "700\n");
+}
+
 TEST_F(BestScoreTest, AFailedWriteIsSaidAndTriedAgainWhenTheNextGameEnds) {
   fs::create_directories(File() + "/kept-by-someone");  // a folder with something in it stays
   Start();
@@ -229,4 +323,38 @@ TEST(BestScoreNowhere, WithoutADataFolderNothingIsKeptOrShown) {
   EXPECT_EQ(TitleLine(), "(none)");
   GameEnded(5000);
   EXPECT_EQ(BestScore, 5000);  // known for the run, kept nowhere
+}
+
+// Two runners ending their games at about the same moment on one data folder, again and again:
+// the higher score is always the one kept. (Without the lock, a few in a hundred kept the lower.)
+TEST(BestScoreRace, TheHigherOfTwoGamesEndingAtOnceIsKept) {
+  TempDir dir;
+  // Two plays that end (the continue countdown runs out) at about step 3550, with 1150 and 750.
+  const std::string high = dir.Write("high.txt", Lines({"120 down Z", "122 up Z", "130 down A", "131 up A", "140 down UP"}));
+  const std::string low = dir.Write("low.txt", Lines({"120 down Z", "122 up Z", "140 down UP", "1500 down A", "1501 up A"}));
+  const std::string sim = std::string(RILO_GAME_DIR) + "/rilo-sim";
+  const std::string none = dir.Write("none.ini", "");
+  const auto start = [&](const std::string& home, const std::string& script) {
+    const char* argv[] = {sim.c_str(), "--data", RILO_GAME_DIR, "--ini", none.c_str(), "--data-home", home.c_str(),
+                          "--input", script.c_str(), "--steps", "3600", nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, sim.c_str(), &quiet, nullptr, const_cast<char* const*>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    return pid;
+  };
+  std::vector<std::string> kept;
+  for (int trial = 0; trial < 150; ++trial) {
+    const std::string home = dir.Path() + "/home" + std::to_string(trial);
+    const pid_t a = start(home, trial % 2 ? high : low), b = start(home, trial % 2 ? low : high);
+    for (const pid_t pid : {a, b}) {
+      int status = -1;
+      waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "trial " << trial << ": status " << status;
+    }
+    kept.push_back(Contents(home + "/rilo/best"));
+  }
+  EXPECT_EQ(std::count(kept.begin(), kept.end(), "1150\n"), 150) << testing::PrintToString(kept);
 }

@@ -89,6 +89,35 @@ void TZoneL::VisitFields(TFieldVisitor& v) const {
   v.Int("HoldTime", HoldTime);
 }
 
+TNoticeLine::TNoticeLine(int32_t X, int32_t Y, const std::vector<std::string>& messages)
+    : TLetter(X, Y, 0, 0, ""), Messages(messages) {
+  ShowCurrent();
+}
+
+void TNoticeLine::ShowCurrent() {
+  if (Messages.empty()) return SetText("");
+  if (Shown >= static_cast<int32_t>(Messages.size())) Shown = 0;
+  std::string text = Messages[static_cast<size_t>(Shown)].substr(0, 32);
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  SetText(text);
+}
+
+void TNoticeLine::Move() {
+  TLetter::Move();
+  if (++ShownFor >= NoticeSteps) {
+    ShownFor = 0;
+    Shown += 1;
+  }
+  ShowCurrent();
+}
+
+void TNoticeLine::VisitFields(TFieldVisitor& v) const {
+  TLetter::VisitFields(v);
+  v.Int("Shown", Shown);
+  v.Int("ShownFor", ShownFor);
+}
+
 TStaffR::TStaffR(int32_t X, int32_t Y, const std::string& text) : TLetter(X, Y, 0, -1, text) {}
 
 void TStaffR::Move() {

@@ -44,6 +44,27 @@ class TZoneL : public TLetter {
   void VisitFields(TFieldVisitor& v) const override;
 };
 
+// A line of notices for the player: the texts of `Messages`, one at a time, each for NoticeSteps
+// steps when there are several, read again at every step (a notice added meanwhile comes in
+// turn). Capital letters are shown as the font's letters; what has no glyph is blank, and a
+// text is cut to the 32 glyphs the view holds.
+class TNoticeLine : public TLetter {
+ public:
+  TNoticeLine(int32_t X, int32_t Y, const std::vector<std::string>& messages);
+
+  static constexpr int32_t NoticeSteps = 180;  // about three seconds
+  const std::vector<std::string>& Messages;
+  int32_t Shown = 0;     // which message
+  int32_t ShownFor = 0;  // steps it has been shown
+
+  void Move() override;
+  const char* ClassName() const override { return "TNoticeLine"; }
+  void VisitFields(TFieldVisitor& v) const override;
+
+ private:
+  void ShowCurrent();
+};
+
 // A staff-roll line: rises one pixel per step and dies above the view.
 class TStaffR : public TLetter {
  public:

@@ -14,6 +14,7 @@
 #include "shell/SBest.h"
 #include "shell/SIni.h"
 #include "shell/SKeys.h"
+#include "shell/SNotices.h"
 #include "shell/SWait.h"
 #include "sound/SSound.h"
 #include "sound/SVombrel.h"
@@ -102,6 +103,7 @@ void TFormRilo::FormCreate() {
     FirstExtend = 20000;
     EveryExtend = 50000;
     Bindings = TKeyBindings{};
+    ClearTitleNotices();
     ReadSettings(*VB1);
     ReadBestScore();
     Score = 0;
@@ -117,7 +119,7 @@ void TFormRilo::FormCreate() {
       *sheet.Base = SPA->PatCount();
       const std::string file = plat::DataFile(sheet.File);
       if (const int32_t cut = SPA->LoadSheet(file); cut < sheet.Patterns)
-        throw std::runtime_error("Sheet \"" + file + "\" holds " + std::to_string(cut) + " patterns; the game draws " +
+        throw std::runtime_error("Sheet " + plat::Quoted(file) + " holds " + std::to_string(cut) + " patterns; the game draws " +
                                  std::to_string(sheet.Patterns) + " from it");
       FormWait->SetPosition(++row);
     }

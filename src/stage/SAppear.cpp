@@ -11,6 +11,7 @@
 #include "render/SSprPnt.h"
 #include "shell/Globals.h"
 #include "shell/SBest.h"
+#include "shell/SNotices.h"
 #include "sound/SSound.h"
 #include "stage/SMap.h"
 
@@ -110,15 +111,22 @@ TTitle::TTitle() {
     BestLabel = new TLetter(264, 298, 0, 0, "best " + digits);
     Moves->Add(BestLabel);
   }
+  // Notices for the player, between the logo and the invitation.
+  if (!TitleNotices().empty()) {
+    NoticeLine = new TNoticeLine(264, 214, TitleNotices());
+    Moves->Add(NoticeLine);
+  }
 }
 
 void TTitle::EndTexts() {
   if (Live(PressLabel)) PressLabel->Die();
   if (Live(MakerLabel)) MakerLabel->Die();
   if (Live(BestLabel)) BestLabel->Die();
+  if (Live(NoticeLine)) NoticeLine->Die();
   PressLabel = nullptr;
   MakerLabel = nullptr;
   BestLabel = nullptr;
+  NoticeLine = nullptr;
 }
 
 void TTitle::Move() {
