@@ -1,9 +1,12 @@
 // The settings file: where it is looked for, its line pairs, the integer rule, the setters'
 // ranges and the key bindings.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "platform/headless/HeadlessPlatform.h"
 #include "shell/Globals.h"
@@ -69,6 +72,8 @@ TEST_F(Settings, KeysAreExactAndValuesAreRangeChecked) {
       {{"cheat"}, 3000, 1000, false},  // a key without its value line
       {{" delay", "10", "colour", "5", "delay", "20"}, 3000, 20, false},
       {{"delay", "-1"}, 3000, 1000, false},
+      {{"\xEF\xBB\xBF" "cheat", "1"}, 3000, 1000, true},  // a byte-order mark before the first key
+      {{"\xEF\xBB\xBF" "delay", "1500", "\xEF\xBB\xBF" "cheat", "1"}, 3000, 1500, false},  // only there
   };
   for (const Case& c : cases) {
     TVombrel music;
@@ -110,10 +115,30 @@ TEST_F(Settings, TheWorkingDirectoryComesFirstThenTheSettingsFolder) {
   EXPECT_EQ(SettingsFile(), own);
   ReadSettings(Music);
   EXPECT_EQ(Music.Delay(), 1200);
-  // A folder named like the file is no settings file: the settings folder's one is read.
+  // Anything named like the file is the settings file, and one that cannot be read stops
+  // start-up: a folder, a pipe, a link to nothing, a loop of links.
+  struct Case {
+    const char* What;
+    std::function<void()> Make;
+    const char* Said;
+  } const cases[] = {
+      {"a folder", [&] { std::filesystem::create_directory(own); }, "it is a folder"},
+      {"a pipe", [&] { ASSERT_EQ(mkfifo(own.c_str(), 0600), 0); }, "not a regular file"},
+      {"a link to nothing", [&] { std::filesystem::create_symlink(own + ".gone", own); }, "a symbolic link to nothing"},
+      {"a loop of links", [&] { std::filesystem::create_symlink(own, own); }, "a loop of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(own);
+    c.Make();
+    EXPECT_EQ(SettingsFile(), own) << c.What;
+    try {
+      ReadSettings(Music);
+      ADD_FAILURE() << c.What << " was read";
+    } catch (const std::exception& e) {
+      EXPECT_THAT(e.what(), testing::AllOf(testing::HasSubstr(c.Said), testing::HasSubstr(own))) << c.What;
+    }
+  }
   std::filesystem::remove(own);
-  std::filesystem::create_directory(own);
-  EXPECT_EQ(SettingsFile(), desktop);
 }
 
 TEST_F(Settings, KeyBindingsTakeEffectAsAWholeOrFallBackToTheDefaults) {

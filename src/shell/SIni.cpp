@@ -41,34 +41,13 @@ int StrToIntDef0(const std::string& text) {
 }
 
 std::string SettingsFile() {
-  if (plat::FileExists(SettingsFileName)) return SettingsFileName;
+  // A name that is there but no readable file (a folder, a pipe, a link to nothing) is the
+  // settings file all the same: reading it fails, and says so.
+  if (plat::NameExists(SettingsFileName)) return SettingsFileName;
   const std::string home = plat::Host().ConfigHome();
-  if (!home.empty() && plat::FileExists(home + "rilo/rilo.ini")) return home + "rilo/rilo.ini";
+  if (!home.empty() && plat::NameExists(home + "rilo/rilo.ini")) return home + "rilo/rilo.ini";
   return "";
 }
-
-namespace {
-
-// Takes the keys and the buttons of `wanted` each as a whole, or leaves the defaults with a line
-// on standard error.
-void SetBindings(const TKeyBindings& wanted, const std::string& file) {
-  const TKeyBindings defaults;
-  TKeyBindings bindings = wanted;
-  if (const std::string problem = KeyProblem(wanted, CheatMode); !problem.empty()) {
-    std::fprintf(stderr, "rilo: %s: %s; the default keys are used\n", file.c_str(), problem.c_str());
-    bindings = defaults;
-    bindings.PadShot = wanted.PadShot;
-    bindings.PadJump = wanted.PadJump;
-  }
-  if (const std::string problem = PadProblem(wanted); !problem.empty()) {
-    std::fprintf(stderr, "rilo: %s: %s; the default buttons are used\n", file.c_str(), problem.c_str());
-    bindings.PadShot = defaults.PadShot;
-    bindings.PadJump = defaults.PadJump;
-  }
-  Bindings = bindings;
-}
-
-}  // namespace
 
 void ReadSettings(TVombrel& music) {
   const std::string file = SettingsFile();
@@ -94,5 +73,5 @@ void ReadSettings(TVombrel& music) {
     for (const TBindingKey& binding : BindingKeys)
       if (key == binding.Name) wanted.*binding.Field = v;
   }
-  SetBindings(wanted, file);
+  Bindings = CheckedBindings(wanted, CheatMode, plat::Printable(file));
 }

@@ -1,6 +1,7 @@
 #include "shell/SKeys.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 TKeyBindings Bindings;
@@ -37,6 +38,23 @@ std::string PadProblem(const TKeyBindings& b) {
   }
   if (b.PadShot == b.PadJump) return "padshot and padjump are both button " + std::to_string(b.PadShot);
   return "";
+}
+
+TKeyBindings CheckedBindings(const TKeyBindings& wanted, bool cheat, const std::string& source) {
+  const TKeyBindings defaults;
+  TKeyBindings bindings = wanted;
+  if (const std::string problem = KeyProblem(wanted, cheat); !problem.empty()) {
+    std::fprintf(stderr, "rilo: %s: %s; the default keys are used\n", source.c_str(), problem.c_str());
+    bindings = defaults;
+    bindings.PadShot = wanted.PadShot;
+    bindings.PadJump = wanted.PadJump;
+  }
+  if (const std::string problem = PadProblem(wanted); !problem.empty()) {
+    std::fprintf(stderr, "rilo: %s: %s; the default buttons are used\n", source.c_str(), problem.c_str());
+    bindings.PadShot = defaults.PadShot;
+    bindings.PadJump = defaults.PadJump;
+  }
+  return bindings;
 }
 
 std::string KeyLine(const TKeyBindings& b) {

@@ -39,6 +39,11 @@ std::string KeyProblem(const TKeyBindings& b, bool cheat);
 // What is wrong with the buttons of `b`, or "": a button outside 1 ... 32, or both on one.
 std::string PadProblem(const TKeyBindings& b);
 
+// The bindings `wanted` as the game takes them: the nine keys as a whole or, when KeyProblem finds
+// something wrong with them, the default keys; the two buttons likewise. Each problem is said in
+// one line on standard error, naming `source` (the settings file, an input script).
+TKeyBindings CheckedBindings(const TKeyBindings& wanted, bool cheat, const std::string& source);
+
 // The key line under the play field: "Z:Shot   X:Jump  Cursor:Move   Return:Pause  Q:Quit"
 // with the defaults, the bound keys' names otherwise.
 std::string KeyLine(const TKeyBindings& b);
