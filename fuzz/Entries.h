@@ -307,7 +307,8 @@ inline Outcome Settings(const uint8_t* data, size_t size) {
 // An input script, parsed from memory as ReadScript parses a file's bytes. Of a script the
 // parser accepts, every event is formatted as the recorder writes it and the lines are parsed
 // again: they must give the same events, so that a recording always reads back as it was made.
-// A mismatch, or a refusal without a message, aborts (the fuzzer's finding).
+// The script kept as text (as a play takes it, step by step) must give the same events as the
+// whole parse. A mismatch, or a refusal without a message, aborts (the fuzzer's finding).
 inline Outcome Script(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   Outcome out;
@@ -335,8 +336,20 @@ inline Outcome Script(const uint8_t* data, size_t size) {
                    at < again.size() ? FormatEvent(again[at]).c_str() : "nothing");
     std::abort();
   }
+  TScript script;
+  std::vector<TScriptEvent> played;
+  if (!script.Parse(text, error)) {
+    std::fprintf(stderr, "script parsed whole but not kept: %s\n", error.c_str());
+    std::abort();
+  }
+  for (int64_t step = 1; !script.Done(); step = step > INT64_MAX / 2 ? INT64_MAX : step * 2)
+    script.Take(step, played);  // in stretches
+  if (played != events) {
+    std::fprintf(stderr, "script kept as text plays %zu events, not the %zu it holds\n", played.size(), events.size());
+    std::abort();
+  }
   for (const char c : written) out.Checksum = out.Checksum * 31 + uint8_t(c);
-  out.Checksum += ScriptStart(events).value_or(0);
+  out.Checksum += script.Start().value_or(0);
   return out;
 }
 

@@ -327,15 +327,15 @@ TEST(GameSound, TheWholeGamePlayedThroughSeldomClips) {
   // restarted every 4 or 12 steps while a boss or a mid-boss blows up, each restart mixed over
   // what the ring holds of the one before. The play-through (title, four stages and their
   // bosses, the ending) clips no more often than the busy mix may.
-  std::vector<TScriptEvent> events;
+  TScript script;
   std::string error;
-  ASSERT_TRUE(ReadScript(RILO_SOURCE_DIR "/tests/data/playthrough.txt", events, error)) << error;
+  ASSERT_TRUE(ReadScript(RILO_SOURCE_DIR "/tests/data/playthrough.txt", script, error)) << error;
   TempDir dir;
   SimRunner runner;
   SimOptions options;
   options.DataDir = RILO_GAME_DIR;
   options.IniFile = dir.Write("rilo.ini", Lines({"cheat", "1"}));
-  runner.SetEvents(events);
+  runner.SetScript(std::move(script));
   ASSERT_TRUE(runner.Start(options));
   runner.Host.WaveDevice.SetRecording(true);
   for (int step = 0; step < 14000 && runner.StepOnce(); ++step) {

@@ -24,16 +24,16 @@ bool Any() {
 }  // namespace
 
 TEST(PlayThrough, FromTheTitleThroughEveryStageAndTheEndingBackToTheTitle) {
-  std::vector<TScriptEvent> events;
+  TScript script;
   std::string error;
-  ASSERT_TRUE(ReadScript(RILO_SOURCE_DIR "/tests/data/playthrough.txt", events, error)) << error;
+  ASSERT_TRUE(ReadScript(RILO_SOURCE_DIR "/tests/data/playthrough.txt", script, error)) << error;
 
   TempDir dir;
   SimRunner runner;
   SimOptions options;
   options.DataDir = RILO_GAME_DIR;
   options.IniFile = dir.Write("rilo.ini", Lines({"cheat", "1"}));
-  runner.SetEvents(events);
+  runner.SetScript(std::move(script));
   ASSERT_TRUE(runner.Start(options));
 
   // Milestones in the order they must come.

@@ -23,9 +23,11 @@ std::string StateOf(const SimRunner& runner) {
 
 // The events of a script file (none, and a failure, when it cannot be read).
 std::vector<TScriptEvent> ScriptOf(const std::string& file) {
-  std::vector<TScriptEvent> events;
+  TScript script;
   std::string error;
-  EXPECT_TRUE(ReadScript(file, events, error)) << error;
+  EXPECT_TRUE(ReadScript(file, script, error)) << error;
+  std::vector<TScriptEvent> events;
+  script.Take(INT64_MAX, events);
   return events;
 }
 
@@ -39,7 +41,10 @@ bool StartReplay(SimRunner& runner, const std::vector<TScriptEvent>& events, con
   SimOptions options;
   options.DataDir = RILO_GAME_DIR;
   options.IniFile = folder + "/none.ini";
-  runner.SetEvents(events);
+  TScript script;
+  std::string error;
+  EXPECT_TRUE(script.Parse(ScriptText(events), error)) << error;
+  runner.SetScript(std::move(script));
   return runner.Start(options);
 }
 
@@ -333,7 +338,7 @@ TEST(Replay, ARecordingKeepsADelayBeyondItsBufferLength) {
 
 TEST(Replay, ScriptLinesRoundTrip) {
   const std::vector<std::string> lines = {"1 start 4294967295", "1 cheat 1",
-                                          "1 keys 65 68 87 83 75 76 32 84 27 4 1", "3 down 90",
+                                          "1 keys 65 68 87 88 75 76 32 84 27 4 1", "3 down 90",
                                           "3 up 37", "4 click 5 6", "5 joy 1 65535 3", "5 joy none",
                                           "6 idle 12", "7 wait 90", "7 sound buffer 29999 29988", "8 sound open", "8 sound fail 6",
                                           "8 sound 0 512 1322488", "9 sound 1323000"};
@@ -359,6 +364,147 @@ TEST(Replay, ScriptLinesRoundTrip) {
   EXPECT_TRUE(ParseScript({polls(4, 999), polls(4, 1), polls(5, 1000)}, events, error)) << error;
   EXPECT_FALSE(ParseScript({polls(4, 999), polls(4, 2)}, events, error));
   EXPECT_EQ(error, "input line 2: more than 1000 sound polls in step 4");
+}
+
+// A step holds at most MaxEventsPerStep lines of every kind, whatever they ask, so that no
+// script makes a step take long.
+TEST(Replay, AStepHoldsAtMostSoManyEventsOfEveryKind) {
+  const auto step = [](int64_t number, int64_t count, const std::string& event) {
+    std::vector<std::string> lines;
+    for (int64_t i = 0; i < count; ++i) lines.push_back(std::to_string(number) + " " + event);
+    return lines;
+  };
+  const auto joined = [](std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> lines;
+    for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+  };
+  struct Case {
+    const char* What;
+    std::vector<std::string> Lines;
+    std::string Error;  // "" when it is taken
+  } const cases[] = {
+      {"keys lines up to the cap", step(5, MaxEventsPerStep, "keys 37 39 38 40 90 88 13 65 81 1 2"), ""},
+      {"one more", step(5, MaxEventsPerStep + 1, "keys 37 39 38 40 90 88 13 65 81 1 2"),
+       "input line 1001: more than 1000 events in step 5"},
+      {"of mixed kinds", joined({step(7, 400, "down Z"), step(7, 400, "joy 1 2 3"), step(7, 201, "sound open")}),
+       "input line 1001: more than 1000 events in step 7"},
+      {"idle lines count as lines too", joined({step(2, 999, "up Z"), step(2, 2, "idle 1")}),
+       "input line 1001: more than 1000 events in step 2"},
+      {"spread over steps", joined({step(1, 1000, "down Z"), step(2, 1000, "up Z")}), ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<TScriptEvent> events;
+    std::string error;
+    EXPECT_EQ(ParseScript(c.Lines, events, error), c.Error.empty()) << c.What;
+    EXPECT_EQ(error, c.Error) << c.What;
+  }
+}
+
+// The bindings a script gives obey the settings file's rules, with the script's cheat switch:
+// no cheat key is bound while cheat mode is on, whichever line comes first.
+TEST(Replay, AScriptsBindingsFollowTheSettingsFilesRules) {
+  const std::string pShot = "keys 37 39 38 40 80 88 13 65 81 1 2";  // P, the drain key, as shot
+  struct Case {
+    std::vector<std::string> Lines;
+    std::string Error;
+  } const cases[] = {
+      {{"1 cheat 1", "1 " + pShot}, "input line 2: keyshot: P is a cheat key (after cheat 1)"},
+      {{"1 " + pShot, "3 cheat 1"}, "input line 2: cheat 1 after keys with keyshot: P is a cheat key"},
+      {{"1 cheat 0", "1 " + pShot}, ""},
+      {{"1 cheat 1", "2 cheat 0", "2 " + pShot}, ""},
+      {{"1 cheat 1", "1 keys 37 39 38 40 90 88 13 65 81 1 2", "4 " + pShot}, "input line 3: keyshot: P is a cheat key (after cheat 1)"},
+      {{"1 keys 37 39 38 40 122 88 13 65 81 1 2"}, "input line 1: keyshot: F11 is the window's key (fullscreen, screenshot)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<TScriptEvent> events;
+    std::string error;
+    EXPECT_EQ(ParseScript(c.Lines, events, error), c.Error.empty()) << c.Lines[0] << " / " << c.Lines[1];
+    EXPECT_EQ(error, c.Error);
+  }
+  // With cheat mode from the settings file, a script's cheat key is refused as the file refuses
+  // its own: the default keys, and one line on standard error.
+  TestGame game({"cheat", "1"});
+  TScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("2 " + pShot + "\n", error)) << error;
+  TScriptPlayer player(*FormRilo, std::move(script));
+  testing::internal::CaptureStderr();
+  player.PlayStep();
+  player.PlayStep();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "rilo: the input script: keyshot: P is a cheat key; the default keys are used\n");
+  EXPECT_TRUE(Bindings == TKeyBindings{});
+  EXPECT_EQ(game.Host.PanelCaption, "Z:Shot   X:Jump  Cursor:Move   Return:Pause  Q:Quit");
+}
+
+// A script kept as text plays the events the whole parse gives, step by step; a byte-order
+// mark before its first line is no part of it; a refusal quotes the input escaped and whole.
+TEST(Replay, AScriptIsKeptAsItsTextAndPlayedStepByStep) {
+  TScript script;
+  std::string error;
+  ASSERT_TRUE(ReadScript(RILO_SOURCE_DIR "/tests/data/playthrough.txt", script, error)) << error;
+  const std::vector<TScriptEvent> whole = PlayThroughScript();
+  std::vector<TScriptEvent> taken;
+  for (int64_t step = 1; !script.Done(); ++step) {
+    const size_t before = taken.size();
+    script.Take(step, taken);
+    for (size_t i = before; i < taken.size(); ++i) EXPECT_EQ(taken[i].Step, step);
+  }
+  EXPECT_TRUE(taken == whole);
+  struct Case {
+    std::string Text;
+    std::string Error;  // "" when it is taken
+  } const cases[] = {
+      {"\xEF\xBB\xBF" "1 down Z\n2 up Z\n", ""},
+      {"1 down Z\n\xEF\xBB\xBF" "2 up Z\n", "input line 2: bad step number"},
+      {"1 \x1b]0;retitled\x07 Z\n", "input line 1: unknown event \"\\x1b]0;retitled\\x07\""},
+      {std::string("1 do\0wn Z\n", 11), "input line 1: unknown event \"do\\x00wn\""},
+      {"1 " + std::string(100, 'w') + "\n", "input line 1: unknown event \"" + std::string(64, 'w') + "\"..."},
+  };
+  for (const Case& c : cases) {
+    TScript kept;
+    EXPECT_EQ(kept.Parse(c.Text, error), c.Error.empty()) << c.Text;
+    if (!c.Error.empty()) {
+      EXPECT_EQ(error, c.Error);
+    }
+  }
+}
+
+// A recording never holds more in a step than a script may: input beyond it, in a step after a
+// long freeze, is dropped from the play as from the recording, which replays to the same state.
+TEST(Replay, ARecordingDropsInputBeyondWhatAStepMayHold) {
+  TempDir dir;
+  const std::string file = dir.Path() + "/play.txt";
+  std::string recorded;
+  int64_t steps = 0;
+  {
+    TestGame game;
+    TRecorder recorder(*FormRilo, file);
+    ASSERT_TRUE(recorder.Ok());
+    for (int call = 0; call < 130; ++call) {
+      if (call == 120)
+        for (int i = 0; i < 3001; ++i) recorder.OnKeyDown('A');  // auto-fire, toggled at each
+      game.Host.Advance(17);
+      recorder.OnIdle();
+    }
+    recorded = StateOf(game.Runner);
+    steps = FormRilo->StepCount;
+    recorder.Finish();
+  }
+  TScript script;
+  std::string error;
+  ASSERT_TRUE(ReadScript(file, script, error)) << error;
+  std::vector<TScriptEvent> events;
+  script.Take(INT64_MAX, events);
+  const int64_t downs = std::count_if(events.begin(), events.end(), [](const TScriptEvent& e) { return e.What == TScriptEvent::Down; });
+  EXPECT_GT(downs, MaxEventsPerStep / 2);
+  EXPECT_LT(downs, MaxEventsPerStep);
+  SimRunner runner;
+  ASSERT_TRUE(StartReplay(runner, events, dir.Path()));
+  while (FormRilo->StepCount < steps) runner.StepOnce();
+  const std::string replayed = StateOf(runner);
+  EXPECT_TRUE(replayed == recorded) << AtFirstDifference(replayed, recorded);
 }
 
 TEST(Gamepad, StickAndPadFeedTheJoystickReading) {

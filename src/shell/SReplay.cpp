@@ -9,28 +9,28 @@
 
 // ---- Playing a script
 
-TScriptPlayer::TScriptPlayer(TFormRilo& form, std::vector<TScriptEvent> events)
-    : Form_(form), Events_(std::move(events)) {}
+TScriptPlayer::TScriptPlayer(TFormRilo& form, TScript script) : Form_(form), Script_(std::move(script)) {}
 
 uint32_t TScriptPlayer::PlayStep() {
   plat::Platform& host = plat::Host();
   uint32_t wait = 17;
   const int64_t step = Form_.StepCount + 1;
+  Step_.clear();
+  Script_.Take(step, Step_);
   // The device's answers serve the step's events as well as its call: handed over first.
-  if (Done()) {
+  if (Step_.empty() && Done()) {
     host.Wave().Replay(nullptr);
   } else {
     plat::WaveAnswers answers;
-    for (size_t i = Next_; i < Events_.size() && Events_[i].Step <= step; ++i) {
-      const TScriptEvent& e = Events_[i];
+    for (const TScriptEvent& e : Step_) {
       if (e.What == TScriptEvent::SoundOpen) answers.Opens.push_back(plat::mm::MMSYSERR_NOERROR);
       if (e.What == TScriptEvent::SoundFail) answers.Opens.push_back(static_cast<uint32_t>(e.Count));
       if (e.What == TScriptEvent::SoundPlayed) answers.Played.insert(answers.Played.end(), e.Played.begin(), e.Played.end());
     }
     host.Wave().Replay(&answers);
   }
-  while (Next_ < Events_.size() && Events_[Next_].Step <= step) {
-    const TScriptEvent& e = Events_[Next_++];
+  bool bindingsSet = false;
+  for (const TScriptEvent& e : Step_) {
     switch (e.What) {
       case TScriptEvent::Down: Form_.FormKeyDown(e.Key); break;
       case TScriptEvent::Up: Form_.FormKeyUp(e.Key); break;
@@ -44,10 +44,13 @@ uint32_t TScriptPlayer::PlayStep() {
         break;
       case TScriptEvent::Wait: wait = static_cast<uint32_t>(e.Count); break;
       case TScriptEvent::Start: break;  // used before the play begins
-      case TScriptEvent::Cheat: CheatMode = e.Count == 1; break;
+      case TScriptEvent::Cheat:
+        CheatMode = e.Count == 1;
+        bindingsSet = true;
+        break;
       case TScriptEvent::Keys:
         Bindings = e.Bindings;
-        Form_.ShowKeyLine();
+        bindingsSet = true;
         break;
       case TScriptEvent::SoundBuffer:  // used from the device's next opening
         Form_.VB1->SetBufferSize(static_cast<int32_t>(e.Count));
@@ -57,6 +60,11 @@ uint32_t TScriptPlayer::PlayStep() {
       case TScriptEvent::SoundFail:
       case TScriptEvent::SoundPlayed: break;  // handed to the device above
     }
+  }
+  // The step's switch and bindings together (a recording sets both in its first step).
+  if (bindingsSet) {
+    Bindings = CheckedBindings(Bindings, CheatMode, "the input script");
+    Form_.ShowKeyLine();
   }
   host.AdvanceClock(wait);
   Form_.Moving();
@@ -95,6 +103,9 @@ TRecorder::~TRecorder() {
 }
 
 void TRecorder::WriteSound(int64_t step) {
+  // Openings beyond what a step may hold (the game tries a missing device once for each sound it
+  // starts) cannot be kept: the last ones are left out.
+  if (Opens_.size() > 50) Opens_.resize(50);
   for (const uint32_t result : Opens_) {
     if (result == plat::mm::MMSYSERR_NOERROR)
       Write({step, TScriptEvent::SoundOpen});
@@ -124,8 +135,16 @@ void TRecorder::WriteSound(int64_t step) {
 void TRecorder::Write(TScriptEvent event) {
   if (!Out_->IsOpen()) return;
   if (event.Step == 0) event.Step = Form_.StepCount + 1;  // before the next step
+  LinesOfStep_ = event.Step == LastLineStep_ ? LinesOfStep_ + 1 : 1;
   LastLineStep_ = event.Step;
   if (!Out_->Write(FormatEvent(event) + "\n")) Lost();
+}
+
+bool TRecorder::InputRoom() const {
+  // Room is kept for what the call that runs the step adds: the joystick, idle calls, the wait,
+  // the device's openings and polls.
+  constexpr int64_t kLinesAfterInput = 100;
+  return !Out_->IsOpen() || LastLineStep_ != Form_.StepCount + 1 || LinesOfStep_ < MaxEventsPerStep - kLinesAfterInput;
 }
 
 void TRecorder::Flush() {
@@ -151,16 +170,19 @@ bool TRecorder::Finish() {
 }
 
 void TRecorder::OnKeyDown(int key) {
+  if (!InputRoom()) return;
   Write({0, TScriptEvent::Down, key, 0, 0, 0, 0});
   Form_.OnKeyDown(key);
 }
 
 void TRecorder::OnKeyUp(int key) {
+  if (!InputRoom()) return;
   Write({0, TScriptEvent::Up, key, 0, 0, 0, 0});
   Form_.OnKeyUp(key);
 }
 
 void TRecorder::OnMouseDown(int x, int y) {
+  if (!InputRoom()) return;
   Write({0, TScriptEvent::Click, 0, x, y, 0, 0});
   Form_.OnMouseDown(x, y);
 }
@@ -216,7 +238,10 @@ void TRecorder::OnClose() {
 
 void TRecorder::OnFocusLost() {
   // Losing the focus pauses like the pause key: record it as that key.
-  if (!Paused) Write({0, TScriptEvent::Down, Bindings.Pause, 0, 0, 0, 0});
+  if (!Paused) {
+    if (!InputRoom()) return;
+    Write({0, TScriptEvent::Down, Bindings.Pause, 0, 0, 0, 0});
+  }
   Form_.OnFocusLost();
 }
 
@@ -224,11 +249,11 @@ int TRecorder::MsUntilNextStep() const { return Form_.MsUntilNextStep(); }
 
 // ---- Replaying in the window
 
-TReplayer::TReplayer(TFormRilo& form, std::vector<TScriptEvent> events)
-    : Form_(form), Player_(form, events), Due_(plat::Host().RealTime()) {
+TReplayer::TReplayer(TFormRilo& form, TScript script)
+    : Form_(form), Player_(form, std::move(script)), Due_(plat::Host().RealTime()) {
   plat::Platform& host = plat::Host();
   host.SetScripted(true);
-  if (const auto start = ScriptStart(events)) host.AdvanceClock(*start - host.TimeGetTime());
+  if (const auto start = Player_.Start()) host.AdvanceClock(*start - host.TimeGetTime());
 }
 
 void TReplayer::OnKeyDown(int key) {

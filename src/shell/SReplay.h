@@ -25,16 +25,19 @@ class TFormRilo;
 // the clock moves on (17 ms unless a "wait" says otherwise) and the call that runs the step.
 class TScriptPlayer {
  public:
-  TScriptPlayer(TFormRilo& form, std::vector<TScriptEvent> events);
+  TScriptPlayer(TFormRilo& form, TScript script);
   // Delivers the next step's events and makes the call that runs it; answers the milliseconds
-  // the clock moved.
+  // the clock moved. Bindings that break the settings file's rules with the cheat switch in
+  // force (one set by the settings file, the other by the script) are refused as the settings
+  // file refuses them (CheckedBindings).
   uint32_t PlayStep();
-  bool Done() const { return Next_ >= Events_.size(); }
+  bool Done() const { return Script_.Done(); }
+  std::optional<uint32_t> Start() const { return Script_.Start(); }
 
  private:
   TFormRilo& Form_;
-  std::vector<TScriptEvent> Events_;
-  size_t Next_ = 0;
+  TScript Script_;
+  std::vector<TScriptEvent> Step_;  // the events of the step being played
 };
 
 // Records the play of the window into a script file while passing every event to the form. The
@@ -70,6 +73,9 @@ class TRecorder : public plat::FormEvents, private TDeviceListener {
   // The device's answers heard since the last call that ran steps, as the lines of step `step`.
   void WriteSound(int64_t step);
   void Write(TScriptEvent event);
+  // Whether the next step may hold one more line of input: beyond what a script holds in one
+  // step, input is dropped from the play as from the recording.
+  bool InputRoom() const;
   void Flush();
   void Lost();  // a write failed: the recording is gone
   TFormRilo& Form_;
@@ -81,6 +87,7 @@ class TRecorder : public plat::FormEvents, private TDeviceListener {
   uint32_t LastStepClock_ = 0;  // the clock of the last call that ran steps
   int64_t LastCallStep_ = 0;    // the first step of that call
   int64_t LastLineStep_ = 0;    // the step of the last line written
+  int64_t LinesOfStep_ = 0;     // the lines written for that step
   bool JoyKnown_ = false;
   std::optional<plat::JoyInfo> Joy_;
 };
@@ -89,7 +96,7 @@ class TRecorder : public plat::FormEvents, private TDeviceListener {
 // the game to the player.
 class TReplayer : public plat::FormEvents {
  public:
-  TReplayer(TFormRilo& form, std::vector<TScriptEvent> events);
+  TReplayer(TFormRilo& form, TScript script);
 
   void OnKeyDown(int key) override;
   void OnKeyUp(int key) override;

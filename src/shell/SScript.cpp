@@ -1,11 +1,12 @@
 #include "shell/SScript.h"
 
+#include <charconv>
 #include <iterator>
-#include <sstream>
+#include <new>
 
 #include "platform/Files.h"
 
-int ParseKeyName(const std::string& name) {
+int ParseKeyName(std::string_view name) {
   if (name == "LEFT") return plat::vk::Left;
   if (name == "RIGHT") return plat::vk::Right;
   if (name == "UP") return plat::vk::Up;
@@ -17,171 +18,265 @@ int ParseKeyName(const std::string& name) {
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
     return -1;
   }
-  if (name.empty() || name.size() > 3 || name.find_first_not_of("0123456789") != std::string::npos)
+  if (name.empty() || name.size() > 3 || name.find_first_not_of("0123456789") != std::string_view::npos)
     return -1;
-  const int code = std::stoi(name);
+  int code = 0;
+  std::from_chars(name.data(), name.data() + name.size(), code);
   return code <= 255 ? code : -1;
 }
 
 namespace {
 
-bool ToNumber(const std::string& text, int64_t& value, int64_t min, int64_t max) {
-  if (text.empty() || text.find_first_not_of("-0123456789") != std::string::npos) return false;
-  try {
-    size_t used = 0;
-    value = std::stoll(text, &used);
-    return used == text.size() && value >= min && value <= max;
-  } catch (...) {
-    return false;
-  }
+// A decimal number (an optional minus and digits, nothing else) within min ... max.
+bool ToNumber(std::string_view text, int64_t& value, int64_t min, int64_t max) {
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return !text.empty() && error == std::errc() && stop == end && value >= min && value <= max;
 }
 
-// Parses a script line by line, keeping what the checks across lines need.
-class TScriptParser {
+// The words of a line, one at a time, without copying them (a line may be megabytes long).
+class TWords {
  public:
-  explicit TScriptParser(std::vector<TScriptEvent>& events) : Events(events) { Events.clear(); }
-  bool Line(std::string_view text, size_t number);
-  std::string Error;
+  explicit TWords(std::string_view text) : Rest_(text) {}
+  bool Next(std::string_view& word) {
+    const size_t from = Rest_.find_first_not_of(" \t\v\f\r");
+    if (from == std::string_view::npos) return false;
+    Rest_.remove_prefix(from);
+    const size_t to = std::min(Rest_.find_first_of(" \t\v\f\r"), Rest_.size());
+    word = Rest_.substr(0, to);
+    Rest_.remove_prefix(to);
+    return true;
+  }
+  // Takes exactly `count` more words, which end the line.
+  template <size_t N>
+  bool Exactly(size_t count, std::string_view (&words)[N]) {
+    for (size_t i = 0; i < count; ++i)
+      if (i >= N || !Next(words[i])) return false;
+    std::string_view extra;
+    return !Next(extra);
+  }
 
  private:
-  bool Fail(size_t number, const std::string& why) {
-    Error = "input line " + std::to_string(number) + ": " + why;
-    return false;
-  }
-  std::vector<TScriptEvent>& Events;
-  // The last step's idle calls, device polls and bytes played so far.
-  int64_t IdleOfStep = 0, PollsOfStep = 0, PlayedOfStep = 0;
+  std::string_view Rest_;
 };
 
-bool TScriptParser::Line(std::string_view text, size_t number) {
+// A word of the input as a message quotes it: escaped, and cut when it is long.
+std::string QuotedWord(std::string_view word) {
+  constexpr size_t kShown = 64;
+  return word.size() <= kShown ? plat::Quoted(word) : plat::Quoted(word.substr(0, kShown)) + "...";
+}
+
+// Parses one line into `event` (none for a blank line or a comment), checking it against the
+// lines before it as `state` holds them. False with a message naming the line.
+bool ParseLine(std::string_view text, size_t number, TScriptState& state, std::optional<TScriptEvent>& event,
+               std::string& error) {
+  event.reset();
+  const auto fail = [&](const std::string& why) {
+    error = "input line " + std::to_string(number) + ": " + why;
+    return false;
+  };
   if (const size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
-  std::vector<std::string> w;
-  std::istringstream words{std::string(text)};
-  for (std::string word; words >> word;) w.push_back(word);
-  if (w.empty()) return true;  // blank or comment
-  const auto fail = [&](const std::string& why) { return Fail(number, why); };
-  const auto arity = [&](size_t count) { return w.size() == count + 2; };
-  TScriptEvent event;
-  if (!ToNumber(w[0], event.Step, 1, INT64_MAX / 2)) return fail("bad step number");
-  if (w.size() < 2) return fail("missing event");
-  const std::string& what = w[1];
+  TWords words(text);
+  std::string_view stepWord, what;
+  if (!words.Next(stepWord)) return true;  // blank or comment
+  TScriptEvent e;
+  if (!ToNumber(stepWord, e.Step, 1, INT64_MAX / 2)) return fail("bad step number");
+  if (!words.Next(what)) return fail("missing event");
+  std::string_view w[std::size(BindingKeys)];
   int64_t a = 0, b = 0, c = 0;
   if (what == "down" || what == "up") {
-    if (!arity(1) || (event.Key = ParseKeyName(w[2])) < 0) return fail("bad key");
-    event.What = what == "down" ? TScriptEvent::Down : TScriptEvent::Up;
+    if (!words.Exactly(1, w) || (e.Key = ParseKeyName(w[0])) < 0) return fail("bad key");
+    e.What = what == "down" ? TScriptEvent::Down : TScriptEvent::Up;
   } else if (what == "click") {
-    if (!arity(2) || !ToNumber(w[2], a, INT32_MIN, INT32_MAX) || !ToNumber(w[3], b, INT32_MIN, INT32_MAX))
+    if (!words.Exactly(2, w) || !ToNumber(w[0], a, INT32_MIN, INT32_MAX) || !ToNumber(w[1], b, INT32_MIN, INT32_MAX))
       return fail("click needs X Y");
-    event.What = TScriptEvent::Click;
-    event.X = static_cast<int>(a);
-    event.Y = static_cast<int>(b);
-  } else if (what == "joy" && arity(1) && w[2] == "none") {
-    event.What = TScriptEvent::JoyNone;
+    e.What = TScriptEvent::Click;
+    e.X = static_cast<int>(a);
+    e.Y = static_cast<int>(b);
   } else if (what == "joy") {
-    if (!arity(3) || !ToNumber(w[2], a, 0, UINT32_MAX) || !ToNumber(w[3], b, 0, UINT32_MAX) ||
-        !ToNumber(w[4], c, 0, UINT32_MAX))
-      return fail("joy needs X Y BUTTONS or none");
-    event.What = TScriptEvent::Joy;
-    event.X = static_cast<int>(static_cast<uint32_t>(a));
-    event.Y = static_cast<int>(static_cast<uint32_t>(b));
-    event.Buttons = static_cast<uint32_t>(c);
-  } else if (what == "keys") {
-    if (!arity(std::size(BindingKeys))) return fail("keys needs " + std::to_string(std::size(BindingKeys)) + " codes");
-    for (size_t i = 0; i < std::size(BindingKeys); ++i) {
-      if (!ToNumber(w[i + 2], a, 0, 255)) return fail("bad code in keys");
-      event.Bindings.*BindingKeys[i].Field = static_cast<int>(a);
+    TWords rest = words;
+    if (rest.Exactly(1, w) && w[0] == "none") {
+      e.What = TScriptEvent::JoyNone;
+    } else {
+      if (!words.Exactly(3, w) || !ToNumber(w[0], a, 0, UINT32_MAX) || !ToNumber(w[1], b, 0, UINT32_MAX) ||
+          !ToNumber(w[2], c, 0, UINT32_MAX))
+        return fail("joy needs X Y BUTTONS or none");
+      e.What = TScriptEvent::Joy;
+      e.X = static_cast<int>(static_cast<uint32_t>(a));
+      e.Y = static_cast<int>(static_cast<uint32_t>(b));
+      e.Buttons = static_cast<uint32_t>(c);
     }
-    std::string problem = KeyProblem(event.Bindings, false);
-    if (problem.empty()) problem = PadProblem(event.Bindings);
-    if (!problem.empty()) return fail(problem);
-    event.What = TScriptEvent::Keys;
+  } else if (what == "keys") {
+    if (!words.Exactly(std::size(BindingKeys), w))
+      return fail("keys needs " + std::to_string(std::size(BindingKeys)) + " codes");
+    for (size_t i = 0; i < std::size(BindingKeys); ++i) {
+      if (!ToNumber(w[i], a, 0, 255)) return fail("bad code in keys");
+      e.Bindings.*BindingKeys[i].Field = static_cast<int>(a);
+    }
+    // As the settings file takes them, with the script's cheat switch.
+    std::string problem = KeyProblem(e.Bindings, state.Cheat);
+    if (problem.empty()) problem = PadProblem(e.Bindings);
+    if (!problem.empty()) return fail(problem + (state.Cheat ? " (after cheat 1)" : ""));
+    e.What = TScriptEvent::Keys;
   } else if (what == "idle" || what == "wait" || what == "start" || what == "cheat") {
     const int64_t max = what == "cheat"  ? 1
                         : what == "start" ? UINT32_MAX
                         : what == "idle"  ? MaxIdleCalls
                                           : MaxWaitMs;
-    if (!arity(1) || !ToNumber(w[2], event.Count, 0, max))
-      return fail(what + " needs a number from 0 to " + std::to_string(max));
-    event.What = what == "idle"   ? TScriptEvent::Idle
-                 : what == "wait" ? TScriptEvent::Wait
-                 : what == "start" ? TScriptEvent::Start
-                                   : TScriptEvent::Cheat;
-  } else if (what == "sound" && w.size() > 2 && w[2] == "buffer") {
-    // As the settings file leaves them: it takes a delay below the length in force when it
-    // reads it, so a delay may be beyond a shorter length set after it (or the default's 1000
-    // beyond a short buffersize).
-    if (!arity(3) || !ToNumber(w[3], event.Count, 256, 29999) || !ToNumber(w[4], a, 0, 29999 - 11))
-      return fail("sound buffer needs a LENGTH from 256 to 29999 and a DELAY from 0 to 29988");
-    event.What = TScriptEvent::SoundBuffer;
-    event.X = static_cast<int>(a);
-  } else if (what == "sound" && arity(1) && w[2] == "open") {
-    event.What = TScriptEvent::SoundOpen;
-  } else if (what == "sound" && w.size() > 2 && w[2] == "fail") {
-    if (!arity(2) || !ToNumber(w[3], event.Count, 1, UINT32_MAX))
-      return fail("sound fail needs a result code from 1 to " + std::to_string(UINT32_MAX));
-    event.What = TScriptEvent::SoundFail;
+    if (!words.Exactly(1, w) || !ToNumber(w[0], e.Count, 0, max))
+      return fail(std::string(what) + " needs a number from 0 to " + std::to_string(max));
+    e.What = what == "idle"    ? TScriptEvent::Idle
+             : what == "wait"  ? TScriptEvent::Wait
+             : what == "start" ? TScriptEvent::Start
+                               : TScriptEvent::Cheat;
+    if (e.What == TScriptEvent::Cheat && e.Count == 1 && state.Keys)
+      if (const std::string problem = KeyProblem(*state.Keys, true); !problem.empty())
+        return fail("cheat 1 after keys with " + problem);
   } else if (what == "sound") {
-    if (w.size() < 3) return fail("sound needs open, fail CODE or the bytes played at each poll");
-    for (size_t i = 2; i < w.size(); ++i) {
-      if (!ToNumber(w[i], a, 0, MaxPlayedBytes))
-        return fail("sound needs open, fail CODE or the bytes played at each poll, each 0 to " +
-                    std::to_string(MaxPlayedBytes));
-      event.Played.push_back(static_cast<uint32_t>(a));
+    TWords rest = words;
+    std::string_view kind;
+    rest.Next(kind);
+    if (kind == "buffer") {
+      // As the settings file leaves them: it takes a delay below the length in force when it
+      // reads it, so a delay may be beyond a shorter length set after it (or the default's
+      // 1000 beyond a short buffersize).
+      if (!words.Exactly(3, w) || !ToNumber(w[1], e.Count, 256, 29999) || !ToNumber(w[2], a, 0, 29999 - 11))
+        return fail("sound buffer needs a LENGTH from 256 to 29999 and a DELAY from 0 to 29988");
+      e.What = TScriptEvent::SoundBuffer;
+      e.X = static_cast<int>(a);
+    } else if (kind == "open" && words.Exactly(1, w)) {
+      e.What = TScriptEvent::SoundOpen;
+    } else if (kind == "fail") {
+      if (!words.Exactly(2, w) || !ToNumber(w[1], e.Count, 1, UINT32_MAX))
+        return fail("sound fail needs a result code from 1 to " + std::to_string(UINT32_MAX));
+      e.What = TScriptEvent::SoundFail;
+    } else {
+      const std::string needs = "sound needs open, fail CODE or the bytes played at each poll";
+      std::string_view word;
+      while (words.Next(word)) {
+        if (!ToNumber(word, a, 0, MaxPlayedBytes)) return fail(needs + ", each 0 to " + std::to_string(MaxPlayedBytes));
+        // The polls of the step are checked below; beyond them no number is kept.
+        if (static_cast<int64_t>(e.Played.size()) >= MaxPolls) {
+          e.Played.push_back(static_cast<uint32_t>(a));
+          break;
+        }
+        e.Played.push_back(static_cast<uint32_t>(a));
+      }
+      if (e.Played.empty()) return fail(needs);
+      e.What = TScriptEvent::SoundPlayed;
     }
-    event.What = TScriptEvent::SoundPlayed;
   } else {
-    return fail("unknown event \"" + what + "\"");
+    return fail("unknown event " + QuotedWord(what));
   }
   // Events are delivered in file order, so a step before an earlier line's would come late.
-  const int64_t last = Events.empty() ? 0 : Events.back().Step;
-  if (event.Step < last)
-    return fail("step " + std::to_string(event.Step) + " comes after step " + std::to_string(last));
-  if (event.Step != last) IdleOfStep = PollsOfStep = PlayedOfStep = 0;
-  const std::string inStep = " in step " + std::to_string(event.Step);
-  if (event.What == TScriptEvent::Idle && (IdleOfStep += event.Count) > MaxIdleCalls)
+  if (e.Step < state.LastStep)
+    return fail("step " + std::to_string(e.Step) + " comes after step " + std::to_string(state.LastStep));
+  if (e.Step != state.LastStep) state.EventsOfStep = state.IdleOfStep = state.PollsOfStep = state.PlayedOfStep = 0;
+  state.LastStep = e.Step;
+  const std::string inStep = " in step " + std::to_string(e.Step);
+  if (++state.EventsOfStep > MaxEventsPerStep)
+    return fail("more than " + std::to_string(MaxEventsPerStep) + " events" + inStep);
+  if (e.What == TScriptEvent::Idle && (state.IdleOfStep += e.Count) > MaxIdleCalls)
     return fail("more than " + std::to_string(MaxIdleCalls) + " idle calls" + inStep);
-  if (event.What == TScriptEvent::SoundPlayed) {
-    if ((PollsOfStep += static_cast<int64_t>(event.Played.size())) > MaxPolls)
+  if (e.What == TScriptEvent::SoundPlayed) {
+    if ((state.PollsOfStep += static_cast<int64_t>(e.Played.size())) > MaxPolls)
       return fail("more than " + std::to_string(MaxPolls) + " sound polls" + inStep);
-    for (const uint32_t played : event.Played) PlayedOfStep += played;
-    if (PlayedOfStep > MaxPlayedBytes)
+    for (const uint32_t played : e.Played) state.PlayedOfStep += played;
+    if (state.PlayedOfStep > MaxPlayedBytes)
       return fail("more than " + std::to_string(MaxPlayedBytes) + " bytes of sound played" + inStep);
   }
-  Events.push_back(event);
+  if (e.What == TScriptEvent::Cheat) state.Cheat = e.Count == 1;
+  if (e.What == TScriptEvent::Keys) state.Keys = e.Bindings;
+  event = std::move(e);
   return true;
+}
+
+// Parses `text` whole, handing each event to `take`; false with a message naming the line.
+template <class Take>
+bool ParseAll(std::string_view text, Take take, std::string& error) {
+  try {
+    plat::LineReader lines(text);
+    TScriptState state;
+    std::optional<TScriptEvent> event;
+    for (std::string_view line; lines.Next(line);) {
+      if (!ParseLine(line, lines.Number(), state, event, error)) return false;
+      if (event) take(*event);
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+    return false;
+  }
 }
 
 }  // namespace
 
+bool TScript::Parse(std::vector<uint8_t> text, std::string& error) {
+  *this = TScript();
+  const std::string_view view(reinterpret_cast<const char*>(text.data()), text.size());
+  std::optional<uint32_t> start;
+  const bool ok = ParseAll(
+      view,
+      [&start](const TScriptEvent& e) {
+        if (e.What == TScriptEvent::Start && !start) start = static_cast<uint32_t>(e.Count);
+      },
+      error);
+  if (!ok) return false;
+  Text_ = std::move(text);
+  Start_ = start;
+  Advance();
+  return true;
+}
+
+bool TScript::Parse(std::string_view text, std::string& error) {
+  try {
+    return Parse(std::vector<uint8_t>(text.begin(), text.end()), error);
+  } catch (const std::bad_alloc&) {
+    error = "out of memory";
+    return false;
+  }
+}
+
+void TScript::Advance() {
+  // The text passed every check once, so it parses the same way again.
+  const std::string_view view(reinterpret_cast<const char*>(Text_.data()), Text_.size());
+  plat::LineReader lines(view, At_, Line_);
+  std::string error;
+  Next_.reset();
+  for (std::string_view line; !Next_ && lines.Next(line);)
+    if (!ParseLine(line, lines.Number(), State_, Next_, error)) Next_.reset();
+  At_ = lines.Offset();
+  Line_ = lines.Number();
+}
+
+void TScript::Take(int64_t step, std::vector<TScriptEvent>& events) {
+  while (Next_ && Next_->Step <= step) {
+    events.push_back(std::move(*Next_));
+    Advance();
+  }
+}
+
+bool ReadScript(const std::string& fileName, TScript& script, std::string& error) {
+  std::vector<uint8_t> bytes;
+  script = TScript();
+  if (plat::ReadFile(fileName, plat::FileKind::Script, bytes, error) != plat::ReadResult::Ok) return false;
+  if (script.Parse(std::move(bytes), error)) return true;
+  error = plat::Printable(fileName) + ": " + error;
+  return false;
+}
+
 bool ParseScriptText(std::string_view text, std::vector<TScriptEvent>& events, std::string& error) {
-  TScriptParser parser(events);
-  bool ok = true;
-  plat::ForEachLine(text, [&](std::string_view line, size_t number) {
-    ok = ok && parser.Line(line, number);
-  });
-  if (!ok) error = parser.Error;
-  return ok;
+  events.clear();
+  if (ParseAll(text, [&events](const TScriptEvent& e) { events.push_back(e); }, error)) return true;
+  events.clear();
+  return false;
 }
 
 bool ParseScript(const std::vector<std::string>& lines, std::vector<TScriptEvent>& events,
                  std::string& error) {
-  TScriptParser parser(events);
-  for (size_t n = 0; n < lines.size(); ++n) {
-    if (!parser.Line(lines[n], n + 1)) {
-      error = parser.Error;
-      return false;
-    }
-  }
-  return true;
-}
-
-bool ReadScript(const std::string& fileName, std::vector<TScriptEvent>& events, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (plat::ReadFile(fileName, plat::FileKind::Script, bytes, error) != plat::ReadResult::Ok) return false;
-  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (ParseScriptText(text, events, error)) return true;
-  error = fileName + ": " + error;
-  return false;
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return ParseScriptText(text, events, error);
 }
 
 namespace {
@@ -223,8 +318,8 @@ std::string FormatEvent(const TScriptEvent& e) {
   return "";
 }
 
-std::optional<uint32_t> ScriptStart(const std::vector<TScriptEvent>& events) {
-  for (const TScriptEvent& e : events)
-    if (e.What == TScriptEvent::Start) return static_cast<uint32_t>(e.Count);
-  return std::nullopt;
+std::string ScriptText(const std::vector<TScriptEvent>& events) {
+  std::string text;
+  for (const TScriptEvent& e : events) text += FormatEvent(e) + "\n";
+  return text;
 }

@@ -18,7 +18,8 @@
 //                      beyond the last number, and the polls of a step without such a line,
 //                      found the count unchanged
 // This unit is the language alone (events, limits, parser and formatter), free of the game, so
-// that the fuzz target can check it on its own.
+// that the fuzz target can check it on its own. A script is kept as its text (TScript) and parsed
+// again a step at a time as it plays, so that it takes little memory beyond its own bytes.
 #pragma once
 
 #include <cstdint>
@@ -46,10 +47,13 @@ struct TScriptEvent {
   friend bool operator==(const TScriptEvent&, const TScriptEvent&) = default;
 };
 
-// The most a script may ask of one step, so that no line makes a run take unbounded time: the
-// calls without a step ("idle", summed over the step's lines) and the time before the step
-// ("wait", in milliseconds: a minute; a recording keeps a longer stall, a machine that slept,
-// as this: the frame routine drops all but five steps of it anyway).
+// The most a script may ask of one step, so that no script makes a step take long: its lines,
+// of every kind (a recording drops input beyond them in a step, from the play as from the
+// recording: a machine that froze for minutes with a key held), the calls without a step
+// ("idle", summed over the step's lines) and the time before the step ("wait", in milliseconds:
+// a minute; a recording keeps a longer stall, a machine that slept, as this: the frame routine
+// drops all but five steps of it anyway).
+constexpr int64_t MaxEventsPerStep = 1000;
 constexpr int64_t MaxIdleCalls = 10000;
 constexpr int64_t MaxWaitMs = 60000;
 // And of the sound device in one step ("sound" lines, summed over the step's lines): polls
@@ -60,18 +64,54 @@ constexpr int64_t MaxPlayedBytes = MaxWaitMs * 22050 / 1000;
 
 // Key names: LEFT RIGHT UP DOWN RETURN, a letter or digit, or a decimal key code of up to three
 // digits (a lone digit is the digit's key, so codes below 10 need two); -1 otherwise.
-int ParseKeyName(const std::string& name);
-// Parses a script; false with a message naming the line when a line is malformed, its step comes
-// before the step of an earlier line, or it asks beyond the limits above.
+int ParseKeyName(std::string_view name);
+
+// What the checks of a script carry from line to line.
+struct TScriptState {
+  int64_t LastStep = 0;  // the step of the last event
+  // The last step's lines, idle calls, device polls and bytes played so far.
+  int64_t EventsOfStep = 0, IdleOfStep = 0, PollsOfStep = 0, PlayedOfStep = 0;
+  bool Cheat = false;                 // the last "cheat" line's switch
+  std::optional<TKeyBindings> Keys;   // the last "keys" line's bindings
+};
+
+// A checked script, kept as its text; its events are taken a step at a time as it plays.
+class TScript {
+ public:
+  // Checks the text and keeps it; false with a message naming the line when a line is
+  // malformed, its step comes before the step of an earlier line, it asks beyond the limits
+  // above, or its key bindings break the settings file's rules (SKeys.h: with the cheat switch
+  // of the script's last "cheat" line). The text is split into lines as plat::LineReader does
+  // (LF or CR LF, a byte-order mark skipped). Out of memory is a refusal too. A script that was
+  // refused is empty.
+  bool Parse(std::vector<uint8_t> text, std::string& error);
+  bool Parse(std::string_view text, std::string& error);
+
+  // The clock reading its play starts from ("start" line), if it has one.
+  std::optional<uint32_t> Start() const { return Start_; }
+  // Appends the events not taken yet whose step is at most `step`, in file order.
+  void Take(int64_t step, std::vector<TScriptEvent>& events);
+  // Every event has been taken.
+  bool Done() const { return !Next_; }
+
+ private:
+  void Advance();  // parses ahead to the next event
+  std::vector<uint8_t> Text_;
+  std::optional<uint32_t> Start_;
+  size_t At_ = 0, Line_ = 0;  // where the next line starts, and the number of the line before
+  TScriptState State_;        // the checks' state as it plays
+  std::optional<TScriptEvent> Next_;
+};
+
+// Reads and checks a script file (at most plat::FileSizeLimit(plat::FileKind::Script) bytes);
+// false with a message naming the file.
+bool ReadScript(const std::string& fileName, TScript& script, std::string& error);
+// Parses a script whole into its events, with the checks of TScript::Parse.
+bool ParseScriptText(std::string_view text, std::vector<TScriptEvent>& events, std::string& error);
 bool ParseScript(const std::vector<std::string>& lines, std::vector<TScriptEvent>& events,
                  std::string& error);
-// The same for a script's text, split into lines as plat::ForEachLine does (LF or CR LF).
-bool ParseScriptText(std::string_view text, std::vector<TScriptEvent>& events, std::string& error);
-// Reads and parses a script file (at most plat::FileSizeLimit(plat::FileKind::Script) bytes);
-// false with a message naming the file.
-bool ReadScript(const std::string& fileName, std::vector<TScriptEvent>& events, std::string& error);
 // The event as a line of a script (without its end), the line a recording holds; parsed in its
 // place in the script it came from, it gives the same event.
 std::string FormatEvent(const TScriptEvent& event);
-// The clock reading a script's play starts from ("start" line), if it has one.
-std::optional<uint32_t> ScriptStart(const std::vector<TScriptEvent>& events);
+// The events as the lines of a script.
+std::string ScriptText(const std::vector<TScriptEvent>& events);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/sdl/SdlPlatform.h"
@@ -35,7 +36,8 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string record, replay;
+  plat::IgnoreFileSizeSignal();  // a file-size limit fails a write, as a full disk does
+  std::optional<std::string> record, replay;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -53,22 +55,25 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (!record.empty() && !replay.empty()) {
+  if (record && replay) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  // A recording has to be possible before the play starts: its name free, its folder writable.
-  if (!record.empty()) {
+  // A recording has to be possible before the play starts: a name, free, that its folder takes,
+  // in a folder that can be written to. What a recording of that name left when its game was
+  // killed goes first.
+  if (record) {
+    plat::RemoveStaleTemporaries(*record);
     plat::FileWriter probe;  // removed again at once
-    if (!probe.Open(record)) {
+    if (!probe.Open(*record)) {
       std::fprintf(stderr, "rilo: %s\n", probe.Error().c_str());
       return 2;
     }
   }
-  std::vector<TScriptEvent> events;
-  if (!replay.empty()) {
+  TScript script;
+  if (replay) {
     std::string error;
-    if (!ReadScript(replay, events, error)) {
+    if (!ReadScript(*replay, script, error)) {
       std::fprintf(stderr, "rilo: %s\n", error.c_str());
       return 2;
     }
@@ -97,12 +102,12 @@ int main(int argc, char** argv) {
   {
     TFormRilo form;
     std::unique_ptr<plat::FormEvents> wrapper;
-    if (!record.empty()) {
-      auto recorder = std::make_unique<TRecorder>(form, record);
+    if (record) {
+      auto recorder = std::make_unique<TRecorder>(form, *record);
       if (!recorder->Ok()) std::fprintf(stderr, "rilo: not recorded: %s\n", recorder->Error().c_str());
       wrapper = std::move(recorder);
-    } else if (!replay.empty()) {
-      wrapper = std::make_unique<TReplayer>(form, std::move(events));
+    } else if (replay) {
+      wrapper = std::make_unique<TReplayer>(form, std::move(script));
     }
     platform.RunMessageLoop(wrapper ? *wrapper : static_cast<plat::FormEvents&>(form));
   }

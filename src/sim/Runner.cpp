@@ -98,12 +98,15 @@ bool Report(const std::string& error) {
 
 // One output of a run: standard output for "-", otherwise a new file through the one writer,
 // started before the run, so that a name in use or a folder that cannot be written to is told
-// at once. Every failure is said once on standard error.
+// at once (and what a run killed while writing it left is removed first). Every failure is said
+// once on standard error.
 class TOutput {
  public:
   bool Open(const std::string& name) {
     Name_ = name;
-    return name.empty() || name == "-" || File_.Open(name) || Fail(File_.Error());
+    if (name.empty() || name == "-") return true;
+    plat::RemoveStaleTemporaries(name);
+    return File_.Open(name) || Fail(File_.Error());
   }
   bool Write(std::string_view text) {
     if (Failed_ || Name_.empty()) return !Failed_;
@@ -146,7 +149,7 @@ bool SimRunner::Start(const SimOptions& options) {
   if (!options.DataDir.empty()) {
     std::error_code error;
     if (!std::filesystem::is_directory(options.DataDir, error)) {
-      std::fprintf(stderr, "rilo-sim: cannot use data folder \"%s\"\n", options.DataDir.c_str());
+      std::fprintf(stderr, "rilo-sim: cannot use data folder %s\n", plat::Quoted(options.DataDir).c_str());
       return false;
     }
     plat::SetDataFolder(options.DataDir);
@@ -157,7 +160,7 @@ bool SimRunner::Start(const SimOptions& options) {
   }
   SettingsFileName = options.IniFile.empty() ? plat::DataFile("rilo.ini") : options.IniFile;
   Host.DataHomeFolder = options.DataHome;
-  if (const auto start = ScriptStart(Events_)) Host.Clock = *start;  // a recording's clock
+  if (const auto start = Script_.Start()) Host.Clock = *start;  // a recording's clock
   try {
     Form_ = std::make_unique<TFormRilo>();
   } catch (const plat::ExitRequest&) {
@@ -165,7 +168,7 @@ bool SimRunner::Start(const SimOptions& options) {
     return false;
   }
   Form_->Moving();  // the first call only starts the step clock
-  Player_ = std::make_unique<TScriptPlayer>(*Form_, std::move(Events_));
+  Player_ = std::make_unique<TScriptPlayer>(*Form_, std::move(Script_));
   return true;
 }
 
@@ -262,19 +265,18 @@ std::string SimRunner::DumpJson() const {
 }
 
 int SimRunner::Run(const SimOptions& options) {
-  std::vector<TScriptEvent> events;
   if (!options.InputFile.empty()) {
     std::string error;
-    if (!ReadScript(options.InputFile, events, error)) {
+    if (!ReadScript(options.InputFile, Script_, error)) {
       std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
       return 2;
     }
   }
-  SetEvents(std::move(events));
   TOutput trace, dump, png;
   if (!trace.Open(options.TraceFile) || !dump.Open(options.DumpFile) || !png.Open(options.PngFile)) return 1;
   std::unique_ptr<TWaveSaver> wav;
   if (!options.WavFile.empty()) {
+    plat::RemoveStaleTemporaries(options.WavFile);
     wav = std::make_unique<TWaveSaver>(options.WavFile, 1 << 20, plat::WriteMode::New);
     if (wav->Failed) {
       Report(wav->Error());
@@ -344,6 +346,7 @@ int RunAtlas(const std::string& dataDir, const std::string& pngFile) {
       {"Rilo-M4", PatM4}, {"Rilo-E", PatE},   {"Rilo-CB", PatCB}, {"Rilo-B", PatB},
       {"Font", PatFont},  {"Title", PatTitle}};
   std::string error;
+  plat::RemoveStaleTemporaries(pngFile);
   if (!plat::SavePng(pngFile, DrawAtlas(*Spr, sheets), error)) {
     std::fprintf(stderr, "rilo-sim: %s\n", error.c_str());
     return 1;
@@ -354,6 +357,7 @@ int RunAtlas(const std::string& dataDir, const std::string& pngFile) {
 }  // namespace
 
 int SimMain(int argc, char** argv) {
+  plat::IgnoreFileSizeSignal();  // a file-size limit fails a write, as a full disk does
   SimOptions options;
   std::string music, atlas;
   double seconds = -1;
@@ -401,7 +405,7 @@ int SimMain(int argc, char** argv) {
     return 2;
   }
   if (!options.IniFile.empty() && !plat::FileExists(options.IniFile)) {
-    std::fprintf(stderr, "rilo-sim: --ini: \"%s\" not found (or not a regular file)\n", options.IniFile.c_str());
+    std::fprintf(stderr, "rilo-sim: --ini: %s not found (or not a regular file)\n", plat::Quoted(options.IniFile).c_str());
     return 2;
   }
   if (!music.empty()) {

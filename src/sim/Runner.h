@@ -33,7 +33,7 @@ class SimRunner {
   // when start-up failed (its message went to standard error; the exit status is 1).
   bool Start(const SimOptions& options);
   // The input script to play; set before Start.
-  void SetEvents(std::vector<TScriptEvent> events) { Events_ = std::move(events); }
+  void SetScript(TScript script) { Script_ = std::move(script); }
   // Runs the next step: its events, 17 ms of virtual time and one call of the frame routine
   // (a recorded catch-up call runs several steps). Answers false when the game has closed.
   bool StepOnce();
@@ -50,7 +50,7 @@ class SimRunner {
 
  private:
   std::unique_ptr<TFormRilo> Form_;
-  std::vector<TScriptEvent> Events_;
+  TScript Script_;
   std::unique_ptr<TScriptPlayer> Player_;
   std::string PreviousDataFolder_;  // restored when the runner ends
 };

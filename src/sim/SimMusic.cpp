@@ -38,7 +38,7 @@ int RunMusic(const std::string& dataDir, const std::string& song, double seconds
   // of the working directory.
   std::error_code error;
   if (!dir.empty() && !std::filesystem::is_directory(dir, error))
-    return Fail("cannot use the data folder \"" + dir + "\"");
+    return Fail("cannot use the data folder " + plat::Quoted(dir));
   plat::SetDataFolder(dir);
 
   if (!scope.Previous) {
@@ -51,6 +51,7 @@ int RunMusic(const std::string& dataDir, const std::string& song, double seconds
   const size_t first = wave->Recorded().size();
   wave->SetRecording(true);
 
+  plat::RemoveStaleTemporaries(wavOut);  // what a run killed while writing it left
   TWaveSaver saver(wavOut, 4096, plat::WriteMode::New);  // before the render: a name in use fails at once
   if (saver.Failed) return Fail(saver.Error());
   const auto abandon = [&saver](const std::string& message) {
