@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,18 @@ TEST(FuzzRegressions, EntriesAcceptTheGamesOwnFiles) {
   const fuzz::Outcome settings =
       fuzz::Settings(reinterpret_cast<const uint8_t*>(ini.data()), ini.size());
   EXPECT_EQ(settings.Count, 4000);
+}
+
+// A song of a few kilobytes whose voices each load the sampled tone "s.wav" 62 times before a
+// note of one tick and a jump back looked the file up and read it at every load (one of 8.8 KB
+// took the music target 18 s). Each file a song names is now read once, and a render's work is
+// bounded.
+TEST(FuzzRegressions, ASongLoadingOneFileOverAndOverRendersAtOnce) {
+  const auto started = std::chrono::steady_clock::now();
+  const fuzz::Outcome outcome = Feed(fuzz::Music, "music/sample-loads-loop.vbm");
+  EXPECT_TRUE(outcome.Loaded);
+  EXPECT_EQ(outcome.Count, 10);
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 2.0);
 }
 
 // A 64-byte file whose header claims 25166471 x 8519680 pixels made the bitmap decoder ask for

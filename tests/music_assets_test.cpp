@@ -285,14 +285,16 @@ TEST_F(MusicAssets, TheHerosFeedbackStandsAboveTheStageMusicAndEventsAboveThat) 
   }
 }
 
-TEST_F(MusicAssets, NoSongComesNearTheSequencersBoundOfCommandsPerSample) {
-  // Below the bound, the bound changes nothing: every song plays as it did without one.
+TEST_F(MusicAssets, NoSongComesNearTheSequencersBoundsOfCommandsPerSampleAndWorkPerRender) {
+  // Below the bounds, the bounds change nothing: every song plays as it did without them.
   for (const char* song : kSongs) {
     TVombrel vb;
     ASSERT_EQ(vb.LoadMusic(song), 0) << song;
     PlayTwoLoops(vb);  // each song to its end, or over its loop twice
     EXPECT_GT(vb.Synth->PeakCommands, 0) << song;
     EXPECT_LE(vb.Synth->PeakCommands, TEnveloper::MaxCommandsPerSample / 4) << song;
+    EXPECT_GT(vb.Synth->PeakWork, 0) << song;
+    EXPECT_LE(vb.Synth->PeakWork, TEnveloper::MaxWorkPerRender / 100) << song;
   }
 }
 

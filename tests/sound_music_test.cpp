@@ -2,7 +2,9 @@
 // song through the runner's music path.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 
 #include "sim/SimMusic.h"
 #include "sound/SVombrel.h"
@@ -239,4 +241,97 @@ TEST(RunMusic, TakesTheToneFileOfTheDataFolderAndReportsBadInput) {
                      dir.File("n.wav")), 1);
   EXPECT_EQ(RunMusic(dir.Path.string(), song, -1, dir.File("n.wav")), 1);
   EXPECT_EQ(RunMusic(dir.Path.string(), song, 0.1, dir.File("no/such/dir/n.wav")), 1);
+}
+
+namespace {
+
+// The song of a crafted file: each voice loads sampled tone 96 from `name` 62 times, then plays
+// a note of one tick and jumps back (a few kilobytes that once took seconds per tenth of a second
+// of sound: every load looked the file up and read it).
+Bytes LoadLoop(const std::string& name) {
+  std::vector<Bytes> tracks;
+  for (int v = 0; v < 10; ++v) {
+    Code t;
+    t.Vol(100);
+    const int32_t loop = t.Size();
+    for (int i = 0; i < 62; ++i) t.Sample(name, 96);
+    t.Note(36, 1);
+    t.Jump(loop - t.Size());
+    tracks.push_back(t.B);
+  }
+  return MusicFile(tracks);
+}
+
+}  // namespace
+
+// Each file a song names for a sampled tone is looked up and read once (kept, or refused after
+// the first failure), and a render's commands do a bounded amount of work, whatever the song.
+TEST_F(Music, ASongReadsEachSampledToneFileOnceAndARenderDoesBoundedWork) {
+  struct Case {
+    const char* What;
+    bool There;
+  } const cases[] = {{"a real file", true}, {"a missing file", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::filesystem::remove(dir.File("tone.wav"));
+    if (c.There) dir.Write("tone.wav", WavFile(Bytes(700, 200)));
+    const std::string song = dir.Write("loads.vbm", LoadLoop("tone.wav"));
+    const std::string before = plat::DataFolder();
+    plat::SetDataFolder(dir.Path.string());
+    ASSERT_EQ(vb.LoadMusic(song), vstatus::Ok);
+    vb.StartSong();
+    const auto started = std::chrono::steady_clock::now();
+    host.Scripted.Bytes += 375;
+    vb.Render();
+    // The file changes (or comes) after the first load: the song keeps what it found.
+    dir.Write("tone.wav", WavFile(Bytes(300, 40)));
+    for (int frame = 0; frame < 6; ++frame) {  // 0.1 s of sound
+      host.Scripted.Bytes += 375;
+      vb.Render();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 2.0);  // it took 7 s
+    ASSERT_EQ(vb.Synth->SampleTones[0] != nullptr, c.There);
+    if (c.There) EXPECT_EQ(vb.Synth->SampleTones[0]->Count, 1024);
+    EXPECT_LE(vb.Synth->PeakWork, TEnveloper::MaxWorkPerRender + 64);
+    // The next song reads it again.
+    ASSERT_EQ(vb.LoadMusic(song), vstatus::Ok);
+    vb.StartSong();
+    host.Scripted.Bytes += 375;
+    vb.Render();
+    ASSERT_NE(vb.Synth->SampleTones[0], nullptr);
+    EXPECT_EQ(vb.Synth->SampleTones[0]->Count, 512);
+    std::filesystem::remove(dir.File("tone.wav"));
+    vb.Synth->SampleTones[0].reset();
+    plat::SetDataFolder(before);
+  }
+}
+
+// What a render has no work left for waits for the next render, in order: a voice's long cue
+// text, the commands after it, a sampled tone's file the rest of a render cannot pay for; a
+// file larger than a tone may be is refused.
+TEST_F(Music, WorkBeyondARendersWaitsForTheNextAndAToneFileTooLargeIsRefused) {
+  const int64_t most = TEnveloper::MaxSampleToneBytes;
+  dir.Write("most.wav", WavFile(Bytes(static_cast<size_t>(most) - 44, 200)));
+  dir.Write("over.wav", WavFile(Bytes(static_cast<size_t>(most) - 43, 200)));
+  const std::string before = plat::DataFolder();
+  plat::SetDataFolder(dir.Path.string());
+  // Voice 0: a cue text of most of a render's work, the file of the most a tone may be (which
+  // the rest cannot pay for), a volume, the file one byte over, and a note.
+  const std::string cue(static_cast<size_t>(TEnveloper::MaxWorkPerRender * 3 / 4), 'c');
+  const Bytes track = Code().Cue(cue).Sample("most.wav", 97).Vol(77).Sample("over.wav", 98).Note(36, 1000).End().B;
+  ASSERT_EQ(vb.LoadMusic(dir.Write("work.vbm", MusicFile({track}))), vstatus::Ok);
+  vb.StartSong();
+  vb.Render();  // the first render writes a single sample
+  EXPECT_EQ(vb.Title(), cue);
+  EXPECT_EQ(vb.Synth->SampleTones[1], nullptr);  // waits
+  EXPECT_EQ(vb.Synth->Volume[0], 0);
+  host.Scripted.Bytes += 375;
+  vb.Render();
+  ASSERT_NE(vb.Synth->SampleTones[1], nullptr);
+  EXPECT_EQ(vb.Synth->SampleTones[1]->Count, most);  // read, in a render of its own
+  EXPECT_EQ(vb.Synth->Volume[0], 77);
+  EXPECT_EQ(vb.Synth->SampleTones[2], nullptr);  // refused
+  EXPECT_EQ(vb.Synth->Increment[0], vb.Synth->NoteIncrement[36]);
+  plat::SetDataFolder(before);
 }

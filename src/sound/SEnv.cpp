@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -37,8 +38,8 @@ constexpr bool Reached(int32_t due, int32_t now) {
 constexpr int32_t Clamp255(int32_t v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 
 // A name a track may give for a sampled tone: a file in one folder, nothing that climbs out.
-bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name == "." || name.find("..") != std::string::npos) return false;
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
   for (const char c : name)
     if (c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 32) return false;
   return true;
@@ -318,24 +319,77 @@ void TEnveloper::SetTone(int32_t v, int32_t t) {
   }
 }
 
-void TEnveloper::LoadSampleTone(const std::string& fileName, int32_t tone) {
-  if (tone < FirstSampleTone || tone >= FirstSampleTone + SampleToneCount) return;
-  if (!IsPlainFileName(fileName)) return;
-  std::string path = plat::DataFile(fileName);
-  if (!plat::FileExists(path)) {
-    const std::string dir = plat::ProgramDir();
-    if (dir.empty()) return;
-    path = dir + fileName;
-    if (!plat::FileExists(path)) return;
+bool TEnveloper::LoadSampleTone(std::string_view fileName, int32_t tone) {
+  if (tone < FirstSampleTone || tone >= FirstSampleTone + SampleToneCount) return true;
+  if (!IsPlainFileName(fileName)) return true;
+  Spend(SampleToneWork);
+  auto found = SampleFiles.find(fileName);
+  if (found == SampleFiles.end()) {
+    if (WorkLeft < SampleLookupWork) return false;
+    Spend(SampleLookupWork);
+    if (SampleFiles.size() >= MaxSampleFiles) ForgetSampleFiles();
+    // In the data folder, else in the program's own.
+    const std::string name(fileName);
+    TSampleFile file;
+    uint64_t size = 0;
+    file.Path = plat::DataFile(name);
+    if (!plat::FileExists(file.Path, &size)) {
+      const std::string dir = plat::ProgramDir();
+      file.Path = dir.empty() ? "" : dir + name;
+      if (!file.Path.empty() && !plat::FileExists(file.Path, &size)) file.Path.clear();
+    }
+    file.Size = static_cast<int64_t>(std::min<uint64_t>(size, INT64_MAX / SampleFileWork));
+    static_assert(MaxSampleToneBytes * SampleFileWork <= MaxWorkPerRender * 2 / 3, "a file must leave room in a render");
+    found = SampleFiles.emplace(name, std::move(file)).first;
   }
-  // No voice may keep playing the slot's old sample: it is about to be released.
-  const TWavLoader* old = SampleTones[tone - FirstSampleTone].get();
+  TSampleFile& file = found->second;
+  if (file.Path.empty()) return true;  // no file of that name: nothing happens
+  if (!file.Read) {
+    // Read once, when the render's work left pays for it; a file too large is refused.
+    const int64_t work = file.Size * SampleFileWork;
+    const bool fits = file.Size <= MaxSampleToneBytes;
+    if (fits && WorkLeft < work) return false;
+    file.Read = true;
+    if (fits) {
+      Spend(work);
+      try {
+        const TWavLoader reader(file.Path);
+        if (!reader.HasError() && reader.Count >= 2) file.Sample = TWavLoader::CreatePadded(reader);
+      } catch (const std::bad_alloc&) {
+        file.Sample.reset();  // refused like a file that is not accepted
+      }
+      if (file.Sample) SampleFileBytes += file.Sample->Count;
+    }
+  }
+  // Every voice on this tone moves to wave 0, and the slot takes the file's sample if it has one.
   for (int32_t v = 0; v < VoiceCount; ++v)
-    if (Tone[v] == tone || (old && WavePtr[v] == old->Data)) SetTone(v, 0);
-  TWavLoader reader(path);
-  if (!reader.HasError() && reader.Count >= 2)
-    SampleTones[tone - FirstSampleTone] = TWavLoader::CreatePadded(reader);
+    if (Tone[v] == tone) SetTone(v, 0);
+  std::shared_ptr<const TWavLoader>& slot = SampleTones[tone - FirstSampleTone];
+  if (!file.Sample || slot == file.Sample) return true;
+  const std::shared_ptr<const TWavLoader> old = std::exchange(slot, file.Sample);
+  if (SampleFileBytes > MaxSampleFileBytes) ForgetSampleFiles();  // the slots keep theirs
+  // The slot's old sample is gone: a voice still playing it moves to wave 0 too, unless it plays
+  // it from another slot that holds the same file.
+  if (old)
+    for (int32_t v = 0; v < VoiceCount; ++v)
+      if (WavePtr[v] == old->Data && !(Tone[v] >= FirstSampleTone && Tone[v] < FirstSampleTone + SampleToneCount &&
+                                       SampleTones[Tone[v] - FirstSampleTone] == old))
+        SetTone(v, 0);
+  return true;
 }
+
+void TEnveloper::ForgetSampleFiles() {
+  for (auto& [name, file] : SampleFiles) {
+    if (!file.Sample || file.Sample.use_count() > 1) continue;  // a slot keeps it
+    // Released now: no voice may keep playing it.
+    for (int32_t v = 0; v < VoiceCount; ++v)
+      if (WavePtr[v] == file.Sample->Data) SetTone(v, 0);
+  }
+  SampleFiles.clear();
+  SampleFileBytes = 0;
+}
+
+void TEnveloper::Spend(int64_t work) { WorkLeft -= work; }
 
 bool TEnveloper::LoadTones(const std::string& fileName) {
   std::vector<uint8_t> bytes;  // at most the waves and envelopes: the rest is never read
@@ -355,6 +409,7 @@ void TEnveloper::RunCommands(int32_t v) {
   int32_t jumps = 0;  // jumps taken in this call: a second one stops the voice
   for (int32_t done = 1; done <= MaxCommandsPerSample && State[v] == VoicePlaying && Reached(Next[v], Tick);
        ++done) {
+    if (WorkLeft <= 0) return;  // the render's work is done: the rest waits for the next one
     PeakCommands = std::max(PeakCommands, done);
     const int32_t size = TrackSize[v];
     const int32_t pos = Track[v];
@@ -364,62 +419,66 @@ void TEnveloper::RunCommands(int32_t v) {
     }
     const uint8_t* const bytes = TrackData[v];
     const TCommand c{bytes[pos], bytes + pos + 1, pos, size - pos};
-    if (c.Code <= vbm::LastNote) {
+    RunCommand(v, c, jumps);
+    // A command costs its bytes (a jump its five), at least CommandWork.
+    Spend(std::max<int64_t>(CommandWork, c.Code == vbm::Jump ? 5 : int64_t{Track[v]} - pos));
+  }
+}
+
+void TEnveloper::RunCommand(int32_t v, const TCommand& c, int32_t& jumps) {
+  const int32_t pos = c.Pos;
+  if (c.Code <= vbm::LastNote) return RunTimed(v, c);
+  switch (c.Code) {
+    case vbm::Rest:
+    case vbm::Slide:
       RunTimed(v, c);
-      continue;
-    }
-    switch (c.Code) {
-      case vbm::Rest:
-      case vbm::Slide:
-        RunTimed(v, c);
-        break;
-      case vbm::Volume:
-      case vbm::EnvSpeed:
-      case vbm::Tone:
-      case vbm::Envelope:
-      case vbm::Detune:
-      case vbm::PlayMode:
-        RunVoiceSetting(v, c);
-        break;
-      case vbm::Tempo:
-        RunTempo(v, c);
-        break;
-      case vbm::Jump:
-        RunJump(v, c, jumps);
-        break;
-      case vbm::Tie:
-        Track[v] = pos + 1;
-        Tie[v] = true;
-        break;
-      case vbm::Sync:
-        Track[v] = pos + 1;
-        WaitVoice(v);
-        break;
-      case vbm::Cue:
-      case vbm::FileName:
-        RunText(v, c);
-        break;
-      case vbm::SampleTone:
-        RunSampleTone(v, c);
-        break;
-      case vbm::Nop:
-        Track[v] = pos + 1;
-        break;
-      case vbm::DefineWave:
-      case vbm::DefineEnvelope:
-        RunDefine(v, c);
-        break;
-      case vbm::Vibrato:
-        RunVibrato(v, c);
-        break;
-      case vbm::End:
-        StopVoice(v);  // the track stays on this byte
-        break;
-      default:  // every other byte ends the track too
-        Track[v] = pos + 1;
-        StopVoice(v);
-        break;
-    }
+      break;
+    case vbm::Volume:
+    case vbm::EnvSpeed:
+    case vbm::Tone:
+    case vbm::Envelope:
+    case vbm::Detune:
+    case vbm::PlayMode:
+      RunVoiceSetting(v, c);
+      break;
+    case vbm::Tempo:
+      RunTempo(v, c);
+      break;
+    case vbm::Jump:
+      RunJump(v, c, jumps);
+      break;
+    case vbm::Tie:
+      Track[v] = pos + 1;
+      Tie[v] = true;
+      break;
+    case vbm::Sync:
+      Track[v] = pos + 1;
+      WaitVoice(v);
+      break;
+    case vbm::Cue:
+    case vbm::FileName:
+      RunText(v, c);
+      break;
+    case vbm::SampleTone:
+      RunSampleTone(v, c);
+      break;
+    case vbm::Nop:
+      Track[v] = pos + 1;
+      break;
+    case vbm::DefineWave:
+    case vbm::DefineEnvelope:
+      RunDefine(v, c);
+      break;
+    case vbm::Vibrato:
+      RunVibrato(v, c);
+      break;
+    case vbm::End:
+      StopVoice(v);  // the track stays on this byte
+      break;
+    default:  // every other byte ends the track too
+      Track[v] = pos + 1;
+      StopVoice(v);
+      break;
   }
 }
 
@@ -500,9 +559,13 @@ void TEnveloper::RunText(int32_t v, const TCommand& c) {
 void TEnveloper::RunSampleTone(int32_t v, const TCommand& c) {
   int32_t n;
   if (!c.Text(n) || !c.Fits(n + 3)) return EndTrack(v);
+  const std::string_view name(reinterpret_cast<const char*>(c.Op), static_cast<size_t>(n));
+  if (!LoadSampleTone(name, c.Op[n + 1])) {
+    WorkLeft = 0;  // the file waits for the next render's work, and so does every voice
+    return;
+  }
   Track[v] = c.Pos + n + 3;
-  FileName.assign(reinterpret_cast<const char*>(c.Op), n);
-  LoadSampleTone(FileName, c.Op[n + 1]);
+  FileName.assign(name);
 }
 
 void TEnveloper::RunDefine(int32_t v, const TCommand& c) {
@@ -529,6 +592,7 @@ void TEnveloper::SkipNoise(int32_t n) { NoiseCount += static_cast<uint32_t>(n); 
 
 void TEnveloper::Render() {
   if (!IsOpen) return;
+  WorkLeft = MaxWorkPerRender;
   PlayPos = PollPosition();
   // What the device played since the last render is rewritten: nothing when it has not moved,
   // one whole lap from the play position on when a lap or more went by.
@@ -557,6 +621,7 @@ void TEnveloper::Render() {
     }
   }
   WriteEnd = PlayPos;
+  PeakWork = std::max(PeakWork, MaxWorkPerRender - WorkLeft);
 }
 
 // One output sample, every rule in its order: the samples in which any voice runs commands.
@@ -620,6 +685,7 @@ int32_t TEnveloper::QuietSamples(int32_t limit) const {
     }
     if (State[v] != VoicePlaying) continue;
     const int32_t due = static_cast<int32_t>(static_cast<uint32_t>(Next[v]) - static_cast<uint32_t>(Tick));
+    if (due <= 0 && WorkLeft <= 0) continue;  // its commands wait for the next render
     if (due <= 0) return 0;
     if (Tempo <= 0) continue;  // time stands still: the commands never come
     // The first sample k at whose start the clock has reached Next.

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "sound/SFormat.h"
 #include "sound/SWavLoad.h"
@@ -51,7 +54,8 @@ class TEnveloper : public TSoundGenerator {
   int32_t TickFrac = 0;
   int32_t Tempo = vbm::TempoTickPerSample;
   uint8_t Envelopes[EnvelopeCount][EnvelopeSteps];
-  std::unique_ptr<TWavLoader> SampleTones[SampleToneCount];
+  // The sampled tones' samples (padded copies), shared with the song's loaded files below.
+  std::shared_ptr<const TWavLoader> SampleTones[SampleToneCount];
   std::string Title;
   std::string FileName;
   bool FirstRender = false;
@@ -79,7 +83,12 @@ class TEnveloper : public TSoundGenerator {
   // Starts a sound effect: mixed at once into the samples already rendered ahead of the play
   // position, from Delay samples ahead on; the rest follows in Render.
   void MixEffect(const uint8_t* samples, int32_t volume, int32_t count);
-  void LoadSampleTone(const std::string& fileName, int32_t tone);
+  // Loads a WAV file as sampled tone `tone`. Each file a song names is looked up and read once
+  // (kept, or refused after the first failure), and counts against the render's work: false
+  // when what is left of it cannot pay for the file, which then waits for the next render.
+  bool LoadSampleTone(std::string_view fileName, int32_t tone);
+  // Forgets the files the song loaded (a new song is coming); the slots keep their samples.
+  void ForgetSampleFiles();
   // Reads up to 3072 wave bytes and then up to 512 envelope bytes; false when the file exists
   // but cannot be read.
   bool LoadTones(const std::string& fileName);
@@ -94,6 +103,23 @@ class TEnveloper : public TSoundGenerator {
   static constexpr int32_t MaxCommandsPerSample = 64;
   // The most commands a voice has run in one output sample so far.
   int32_t PeakCommands = 0;
+  // And the most work the commands of one render may do, whatever their number, so that no song
+  // can hold a frame up (a unit of work is about half a nanosecond of a desktop's time, so a
+  // render's commands take some 2 ms at most): a command costs its bytes, at least CommandWork;
+  // a sampled-tone command SampleToneWork more; looking up its file SampleLookupWork and
+  // reading the file twice its bytes (it is read, checked and copied). Once a render has no
+  // work left for a command, every voice's due commands wait for the next render, the voices
+  // sounding on meanwhile; a file waits for a render with work enough left. A sampled tone's
+  // file of more than MaxSampleToneBytes (47 s of sound) is refused. The game's songs do a few
+  // thousand units a render.
+  static constexpr int64_t MaxWorkPerRender = int64_t{3} << 20;
+  static constexpr int64_t CommandWork = 16;
+  static constexpr int64_t SampleToneWork = 64;
+  static constexpr int64_t SampleLookupWork = 16384;  // a few system calls
+  static constexpr int64_t SampleFileWork = 2;        // per byte
+  static constexpr int64_t MaxSampleToneBytes = int64_t{1} << 20;
+  int64_t WorkLeft = MaxWorkPerRender;  // of the current render
+  int64_t PeakWork = 0;                 // the most work one render has done so far
 
  private:
   static constexpr int32_t RenderBlockSize = 512;
@@ -105,7 +131,8 @@ class TEnveloper : public TSoundGenerator {
   int32_t SlideIncrement(int32_t v, int32_t tick) const;
   // Whether voice v can be heard at all in the next `count` samples (its level is not 0).
   bool SoundsWithin(int32_t v, int32_t count) const;
-  // Runs the commands of voice v that are due (at most MaxCommandsPerSample).
+  // Runs the commands of voice v that are due (at most MaxCommandsPerSample, while the render
+  // has work left).
   void RunCommands(int32_t v);
   void EndTrack(int32_t v);
 
@@ -120,8 +147,10 @@ class TEnveloper : public TSoundGenerator {
     // The length of the command's text up to its terminating 0; false when the track ends first.
     bool Text(int32_t& length) const;
   };
+  void RunCommand(int32_t v, const TCommand& c, int32_t& jumps);
   // The handlers, one per kind of command. Each moves Track[v] past its command, or ends the
-  // track when the command does not fit in it.
+  // track when the command does not fit in it (a sampled tone that waits for the next render's
+  // work leaves it on its command).
   void RunTimed(int32_t v, const TCommand& c);         // note, rest, slide: the time passes
   void RunVoiceSetting(int32_t v, const TCommand& c);  // volume, envelope speed, tone, envelope,
                                                        // detune, play mode
@@ -133,6 +162,26 @@ class TEnveloper : public TSoundGenerator {
   void RunVibrato(int32_t v, const TCommand& c);
   uint8_t NoiseByte();
   void SkipNoise(int32_t n);  // draws n noise bytes without keeping them
+  void Spend(int64_t work);
+
+  // A file a sampled-tone command of the song named: where it was found ("": nowhere), its size,
+  // and once read, its padded sample (none: it was refused).
+  struct TSampleFile {
+    std::string Path;
+    int64_t Size = 0;
+    bool Read = false;
+    std::shared_ptr<const TWavLoader> Sample;
+  };
+  // At most this many files and bytes of samples are kept for a song: beyond them the files are
+  // forgotten (and read again when named again), so that no song can fill the memory.
+  static constexpr size_t MaxSampleFiles = 256;
+  static constexpr int64_t MaxSampleFileBytes = int64_t{16} << 20;
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  std::unordered_map<std::string, TSampleFile, TNameHash, std::equal_to<>> SampleFiles;
+  int64_t SampleFileBytes = 0;
 
   int32_t SlideToStep[VoiceCount];  // SlideTo / SlideTicks and SlideFrom / SlideTicks,
   int32_t SlideFromStep[VoiceCount];  // fixed while a slide lasts

@@ -1,6 +1,7 @@
 #include "sound/SVombrel.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/Platform.h"
 
@@ -56,6 +57,7 @@ void TVombrel::FreeTracks() {
     Synth->DropTrack(v);
     std::vector<uint8_t>().swap(Tracks[v]);
   }
+  Synth->ForgetSampleFiles();  // the next song reads its sampled tones' files again
 }
 
 uint8_t TVombrel::LoadTones(const std::string& fileName) {
@@ -63,12 +65,22 @@ uint8_t TVombrel::LoadTones(const std::string& fileName) {
 }
 
 uint8_t TVombrel::LoadMusic(const std::string& fileName) {
+  try {
+    return ReadMusic(fileName);
+  } catch (const std::bad_alloc&) {
+    FreeTracks();
+    MusicError = "Cannot read " + plat::Quoted(fileName) + ": out of memory";
+    return Status = vstatus::FileError;
+  }
+}
+
+uint8_t TVombrel::ReadMusic(const std::string& fileName) {
   std::vector<uint8_t> file;
   if (plat::ReadFile(fileName, plat::FileKind::Song, file, MusicError) != plat::ReadResult::Ok)
     return Status = vstatus::FileError;
   MusicError.clear();
   const auto bad = [&](const std::string& why) {
-    MusicError = "\"" + fileName + "\" " + why;
+    MusicError = plat::Quoted(fileName) + " " + why;
     return Status = vstatus::BadMusic;
   };
   const int64_t size = static_cast<int64_t>(file.size());
@@ -112,17 +124,22 @@ uint8_t TVombrel::LoadMusic(const std::string& fileName) {
 }
 
 TWavLoader* TVombrel::LoadEffect(const std::string& fileName) {
-  auto reader = std::make_unique<TWavLoader>(fileName);
-  if (reader->FileError) {
-    Status = vstatus::FileError;
-    return nullptr;
-  }
-  if (reader->FormatError) {
-    Status = vstatus::FormatError;
+  try {
+    auto reader = std::make_unique<TWavLoader>(fileName);
+    if (reader->FileError) {
+      Status = vstatus::FileError;
+      return nullptr;
+    }
+    if (reader->FormatError) {
+      Status = vstatus::FormatError;
+      return nullptr;
+    }
+    Effects.push_back(std::move(reader));
+  } catch (const std::bad_alloc&) {
+    Status = vstatus::FileError;  // as a file that cannot be read
     return nullptr;
   }
   Status = vstatus::Ok;
-  Effects.push_back(std::move(reader));
   return Effects.back().get();
 }
 

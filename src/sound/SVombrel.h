@@ -37,7 +37,8 @@ class TVombrel {
   std::vector<std::unique_ptr<TWavLoader>> Effects;  // index = priority
   uint32_t LastEffectTime = 0;
   uint8_t Status = vstatus::Ok;
-  // Why the last LoadMusic failed (status 1 or 3), naming the file; empty after a load.
+  // Why the last LoadMusic failed (status 1 or 3; out of memory is status 1), naming the file;
+  // empty after a load.
   std::string MusicError;
 
   int32_t BufferSize() const;
@@ -63,4 +64,7 @@ class TVombrel {
   void PlayEffectPriority(TWavLoader* effect, int32_t volume);
   void Render();
   std::string Title() const;
+
+ private:
+  uint8_t ReadMusic(const std::string& fileName);  // LoadMusic, which turns no memory into status 1
 };

@@ -21,9 +21,12 @@ TWavLoader::TWavLoader(const std::string& fileName) {
 int32_t TWavLoader::FindTag(const char* tag) const {
   const int32_t length = static_cast<int32_t>(std::strlen(tag));
   // Positions 0 ... FileSize - length - 1: a tag in the very last bytes is not taken.
-  for (int32_t p = 0; p <= FileSize - length - 1; ++p)
-    if (std::memcmp(FileData.data() + p, tag, static_cast<size_t>(length)) == 0) return p;
-  return -1;
+  if (FileSize - 1 < length) return -1;
+  const uint8_t* const first = FileData.data();
+  const uint8_t* const last = first + FileSize - 1;
+  const auto* const needle = reinterpret_cast<const uint8_t*>(tag);
+  const uint8_t* const at = std::search(first, last, needle, needle + length);
+  return at == last ? -1 : static_cast<int32_t>(at - first);
 }
 
 void TWavLoader::CheckFormat() {
