@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The files the window writes, under Xvfb. A recording the game cannot make and a replay it
-# cannot read are refused before the window opens (status 2). Started from a folder without the
+# The files the window writes, under Xvfb. A recording the game cannot make (its name in use,
+# empty or too long for its folder) and a replay it cannot read are refused before the window
+# opens (status 2); what a killed recording of that name left beside it is removed. Started from a folder without the
 # data files, the game reads them from its own folder but writes where it was started: F12
 # takes the first screenshot name that nothing uses (a folder and a file hold the first two) and
 # names it in the caption, and --record keeps a recording there that the headless runner plays.
@@ -51,11 +52,16 @@ no_part_files() {
 # ---- Command lines refused before any window opens
 mkdir "$work/here" && cd "$work/here"
 echo mine >taken.txt
-for case in "--replay .|it is a folder" "--record taken.txt|a file of that name exists"; do
+long=$(printf 'r%.0s' $(seq 300))
+for case in "--replay .|it is a folder" "--record taken.txt|a file of that name exists" \
+  "--record $long|its name has 300 bytes, more than the 255 its folder takes"; do
   status=0
   "$game_dir/rilo" ${case%%|*} >log 2>&1 || status=$?
   [ $status -eq 2 ] && grep -qF "${case#*|}" log || fail "rilo ${case%%|*} gave status $status"
 done
+status=0
+"$game_dir/rilo" --record "" >log 2>&1 || status=$?
+[ $status -eq 2 ] && grep -qF 'rilo: Cannot write "": not a file name' log || fail "rilo --record '' gave status $status"
 [ "$(cat taken.txt)" = mine ] && [ "$(ls -A)" = "log
 taken.txt" ] || fail "a refused command line left files"
 rm log taken.txt
@@ -63,9 +69,17 @@ rm log taken.txt
 # ---- Writing where the game was started
 mkdir rilo-0001.png
 echo mine >rilo-0002.png
+# What a recording of that name left when its game was killed goes; one still being written stays.
+sh -c 'exit 0' & gone=$!
+wait $gone
+echo stale >".play.txt.$gone.0.part"
+echo live >".play.txt.$$.0.part"
 "$game_dir/rilo" --record play.txt >log 2>&1 &
 game_pid=$!
 window=$(game_window) || fail "no window with the caption"
+[ ! -e ".play.txt.$gone.0.part" ] || fail "the temporary file of a game that is gone was left"
+[ "$(cat ".play.txt.$$.0.part")" = live ] || fail "the temporary file of a live process was removed"
+rm ".play.txt.$$.0.part"
 sleep 1
 focus "$window" || fail "the window takes no focus"
 xdotool key F12
