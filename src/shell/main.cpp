@@ -17,7 +17,9 @@ const char* const kUsage =
     "usage: rilo [--record FILE | --replay FILE]\n"
     "       rilo --help | --version\n"
     "\n"
-    "  --record FILE   play, and write the play into FILE as an input script\n"
+    "  --record FILE   play, and write the play into FILE as an input script: a new file,\n"
+    "                  which appears when the game ends (a name in use, empty or too long\n"
+    "                  for its folder is refused at once)\n"
     "  --replay FILE   watch a recorded play, then play on from where it ends\n"
     "\n"
     "Keys: cursor keys move, Z shot, X jump (throw and recall the propeller), Return pause,\n"
@@ -25,13 +27,20 @@ const char* const kUsage =
     "\n"
 #ifdef _WIN32
     "Settings (other keys, sound, window; see README.txt): rilo.ini in the working directory\n"
-    "or, when there is none, %APPDATA%\\rilo\\rilo.ini.\n"
-    "Best score: %APPDATA%\\rilo\\best. Screenshots and recordings: the working directory.\n";
+    "or, when there is none, %APPDATA%\\rilo\\rilo.ini; one that is there but cannot be read\n"
+    "stops start-up with a message.\n"
+    "Best score: %APPDATA%\\rilo\\best, kept under a lock on its folder; one there that cannot\n"
+    "be read is left as it is, and the title says so. Screenshots and recordings: the working\n"
+    "directory.\n"
 #else
     "Settings (other keys, sound, window; see the README): rilo.ini in the working directory\n"
-    "or, when there is none, $XDG_CONFIG_HOME/rilo/rilo.ini (by default ~/.config/rilo/rilo.ini).\n"
-    "Best score: $XDG_DATA_HOME/rilo/best (by default ~/.local/share/rilo/best).\n";
+    "or, when there is none, $XDG_CONFIG_HOME/rilo/rilo.ini (by default ~/.config/rilo/rilo.ini);\n"
+    "one that is there but cannot be read stops start-up with a message.\n"
+    "Best score: $XDG_DATA_HOME/rilo/best (by default ~/.local/share/rilo/best), kept under a\n"
+    "lock on its folder; one there that cannot be read is left as it is, and the title says so.\n"
 #endif
+    "Files are written whole or not at all, never over a file in use; what a game killed while\n"
+    "writing left is removed when the next one starts.\n";
 
 }  // namespace
 
