@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/Runner.h"
+#include "engine/sound/SVombrel.h"
+#include "game/core/Globals.h"
+#include "game/shell/SRilo.h"
+#include "game/shell/SScript.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
-#include "shell/SScript.h"
-#include "sim/Runner.h"
-#include "sound/SVombrel.h"
 
 namespace {
 

@@ -19,11 +19,11 @@
 #include <string>
 
 #include "SurfaceCopy.h"
-#include "actors/SMove.h"
-#include "player/SJiki.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
-#include "sim/Runner.h"
+#include "app/sim/Runner.h"
+#include "game/actors/SMove.h"
+#include "game/core/Globals.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SRilo.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <new>
 #include <string>
 
+#include "game/shell/SScript.h"
 #include "platform/Files.h"
-#include "shell/SScript.h"
 
 // The heap in use through new and delete, and its peak since the last reset.
 std::atomic<int64_t> HeapNow{0}, HeapPeak{0};

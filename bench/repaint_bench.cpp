@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "SurfaceCopy.h"
-#include "base/Forms.h"
+#include "engine/base/Forms.h"
+#include "engine/render/SSprPnt.h"
 #include "platform/Platform.h"
-#include "render/SSprPnt.h"
 
 namespace {
 

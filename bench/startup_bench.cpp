@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "sim/Runner.h"
+#include "app/sim/Runner.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <fstream>
 #include <string>
 
-#include "actors/SMove.h"
-#include "enemies/SEnemy.h"
-#include "player/SJiki.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
-#include "sim/Runner.h"
+#include "app/sim/Runner.h"
+#include "game/actors/SMove.h"
+#include "game/core/Globals.h"
+#include "game/enemies/SEnemy.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SRilo.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/sound/SEnv.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "sound/SEnv.h"
 
 namespace {
 

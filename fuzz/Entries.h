@@ -19,15 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "base/Forms.h"
+#include "engine/base/Forms.h"
+#include "engine/render/SSprPnt.h"
+#include "engine/sound/SVombrel.h"
+#include "engine/sound/SWavLoad.h"
+#include "game/core/Globals.h"
+#include "game/shell/SIni.h"
+#include "game/shell/SScript.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "shell/SIni.h"
-#include "shell/SScript.h"
-#include "sound/SVombrel.h"
-#include "sound/SWavLoad.h"
 
 namespace fuzz {
 

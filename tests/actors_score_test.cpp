@@ -1,10 +1,10 @@
 // Score pop-ups, the radar and falling remains.
 #include <gtest/gtest.h>
 
-#include "actors/SScore.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SScore.h"
+#include "game/core/Globals.h"
+#include "game/shell/SRilo.h"
 #include "support/TestSupport.h"
 
 namespace {

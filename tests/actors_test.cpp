@@ -3,10 +3,10 @@
 
 #include <functional>
 
-#include "actors/SMove.h"
-#include "enemies/SEnemy.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SMove.h"
+#include "game/core/Globals.h"
+#include "game/enemies/SEnemy.h"
 #include "support/TestSupport.h"
 
 namespace {

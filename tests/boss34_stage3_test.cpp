@@ -8,17 +8,17 @@
 #include <utility>
 #include <vector>
 
-#include "actors/SScore.h"
-#include "enemies/SBoss.h"
-#include "enemies/SMidBos.h"
-#include "enemies/SSyoku.h"
-#include "player/SJiki.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SScore.h"
+#include "game/core/Globals.h"
+#include "game/core/SSound.h"
+#include "game/enemies/SBoss.h"
+#include "game/enemies/SMidBos.h"
+#include "game/enemies/SSyoku.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SRilo.h"
+#include "game/stage/SAppear.h"
 #include "platform/Platform.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
-#include "sound/SSound.h"
-#include "stage/SAppear.h"
 #include "support/BossFixture.h"
 #include "support/TestSupport.h"
 

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "actors/SScore.h"
-#include "enemies/SBoss.h"
-#include "enemies/SMidBos.h"
-#include "player/SJiki.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SScore.h"
+#include "game/core/Globals.h"
+#include "game/core/SSound.h"
+#include "game/enemies/SBoss.h"
+#include "game/enemies/SMidBos.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SRilo.h"
+#include "game/stage/SAppear.h"
+#include "game/stage/SEnd.h"
 #include "platform/Platform.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
-#include "sound/SSound.h"
-#include "stage/SAppear.h"
-#include "stage/SEnd.h"
 #include "support/BossFixture.h"
 #include "support/TestSupport.h"
 

@@ -2,9 +2,9 @@
 // and the payout, with and without lives left.
 #include <cmath>
 
-#include "actors/SScore.h"
+#include "game/actors/SScore.h"
+#include "game/enemies/SEnemy.h"
 #include "support/BossFixture.h"
-#include "enemies/SEnemy.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "actors/SScore.h"
+#include "game/actors/SScore.h"
+#include "game/enemies/SEnemy.h"
 #include "support/BossFixture.h"
-#include "enemies/SEnemy.h"
 
 namespace {
 

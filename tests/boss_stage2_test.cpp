@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "actors/SScore.h"
+#include "game/actors/SScore.h"
+#include "game/enemies/SEnemy.h"
+#include "game/enemies/SSyoku.h"
 #include "support/BossFixture.h"
-#include "enemies/SEnemy.h"
-#include "enemies/SSyoku.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <iterator>
 #include <random>
 
-#include "shell/SRilo.h"
+#include "game/shell/SRilo.h"
 #include "support/Bmp.h"
 #include "support/TestSupport.h"
 

@@ -2,16 +2,16 @@
 // timers, and the whole sequence from the cheat key to the title.
 #include <gtest/gtest.h>
 
-#include "actors/SLetter.h"
-#include "player/SJiki.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
-#include "sound/SEnv.h"
-#include "sound/SSound.h"
-#include "sound/SVombrel.h"
-#include "stage/SAppear.h"
-#include "stage/SEnd.h"
+#include "engine/render/SSprPnt.h"
+#include "engine/sound/SEnv.h"
+#include "engine/sound/SVombrel.h"
+#include "game/actors/SLetter.h"
+#include "game/core/Globals.h"
+#include "game/core/SSound.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SRilo.h"
+#include "game/stage/SAppear.h"
+#include "game/stage/SEnd.h"
 #include "support/TestSupport.h"
 
 namespace {

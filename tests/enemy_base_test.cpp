@@ -5,13 +5,13 @@
 
 #include <cstdlib>
 
-#include "actors/SScore.h"
-#include "enemies/SEnemy.h"
-#include "player/SJiki.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "sound/SSound.h"
-#include "stage/SAppear.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SScore.h"
+#include "game/core/Globals.h"
+#include "game/core/SSound.h"
+#include "game/enemies/SEnemy.h"
+#include "game/player/SJiki.h"
+#include "game/stage/SAppear.h"
 #include "support/TestSupport.h"
 
 namespace {

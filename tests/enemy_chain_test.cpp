@@ -6,16 +6,16 @@
 #include <limits>
 #include <vector>
 
-#include "actors/SScore.h"
-#include "base/SinCos.h"
-#include "enemies/SEnemy.h"
-#include "enemies/SMidBos.h"
-#include "enemies/SSyoku.h"
-#include "player/SJiki.h"
-#include "render/SSprPnt.h"
-#include "shell/SRilo.h"
-#include "shell/Globals.h"
-#include "sound/SSound.h"
+#include "engine/base/SinCos.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SScore.h"
+#include "game/core/Globals.h"
+#include "game/core/SSound.h"
+#include "game/enemies/SEnemy.h"
+#include "game/enemies/SMidBos.h"
+#include "game/enemies/SSyoku.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SRilo.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "actors/SScore.h"
-#include "enemies/SEnemy.h"
-#include "player/SJiki.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SScore.h"
+#include "game/core/Globals.h"
+#include "game/enemies/SEnemy.h"
+#include "game/player/SJiki.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "enemies/SEnemy.h"
-#include "enemies/SSyoku.h"
-#include "player/SJiki.h"
+#include "engine/render/SSprPnt.h"
+#include "game/core/Globals.h"
+#include "game/enemies/SEnemy.h"
+#include "game/enemies/SSyoku.h"
+#include "game/player/SJiki.h"
+#include "game/stage/SAppear.h"
 #include "platform/Platform.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "stage/SAppear.h"
 #include "support/TestSupport.h"
 
 namespace {

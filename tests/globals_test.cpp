@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/Globals.h"
+#include "game/core/Globals.h"
 
 TEST(Random, FollowsTheSeedRecurrenceAndScalesByTheHighWord) {
   ResetGlobals();

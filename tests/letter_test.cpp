@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "actors/SLetter.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SLetter.h"
+#include "game/core/Globals.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <set>
 #include <vector>
 
-#include "enemies/SEnemy.h"
-#include "player/SJiki.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "stage/SAppear.h"
-#include "stage/SMap.h"
+#include "engine/render/SSprPnt.h"
+#include "game/core/Globals.h"
+#include "game/enemies/SEnemy.h"
+#include "game/player/SJiki.h"
+#include "game/stage/SAppear.h"
+#include "game/stage/SMap.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "actors/SScore.h"
-#include "enemies/SEnemy.h"
-#include "enemies/SMidBos.h"
-#include "player/SJiki.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
-#include "stage/SAppear.h"
+#include "game/actors/SScore.h"
+#include "game/core/Globals.h"
+#include "game/enemies/SEnemy.h"
+#include "game/enemies/SMidBos.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SRilo.h"
+#include "game/stage/SAppear.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound/SVombrel.h"
+#include "engine/sound/SWavLoad.h"
+#include "game/core/SSound.h"
+#include "game/shell/SReplay.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "shell/SReplay.h"
-#include "sound/SSound.h"
-#include "sound/SVombrel.h"
-#include "sound/SWavLoad.h"
 #include "support/Loudness.h"
 #include "support/TestSupport.h"
 

@@ -7,11 +7,11 @@
 #include <iterator>
 #include <random>
 
-#include "enemies/SMidBos.h"
+#include "game/enemies/SMidBos.h"
+#include "game/shell/Labels.h"
+#include "game/shell/SKeys.h"
 #include "platform/common/GlyphAtlas.h"
 #include "platform/native/TtfText.h"
-#include "shell/Labels.h"
-#include "shell/SKeys.h"
 #include "support/TestSupport.h"
 
 namespace {

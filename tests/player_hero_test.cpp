@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "actors/SLetter.h"
-#include "actors/SScore.h"
+#include "game/actors/SLetter.h"
+#include "game/actors/SScore.h"
 #include "support/HeroFixture.h"
 
 namespace {

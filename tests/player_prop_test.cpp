@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "actors/SScore.h"
-#include "enemies/SEnemy.h"
-#include "sound/SSound.h"
+#include "game/actors/SScore.h"
+#include "game/core/SSound.h"
+#include "game/enemies/SEnemy.h"
 #include "support/HeroFixture.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include <set>
 
-#include "actors/SLetter.h"
-#include "enemies/SBoss.h"
-#include "shell/Globals.h"
-#include "shell/SReplay.h"
-#include "stage/SEnd.h"
+#include "game/actors/SLetter.h"
+#include "game/core/Globals.h"
+#include "game/enemies/SBoss.h"
+#include "game/shell/SReplay.h"
+#include "game/stage/SEnd.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "render/SSprPnt.h"
-#include "sim/Atlas.h"
+#include "app/sim/Atlas.h"
+#include "engine/render/SSprPnt.h"
 #include "support/Bmp.h"
 #include "support/TestSupport.h"
 

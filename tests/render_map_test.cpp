@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/render/SSprPnt.h"
+#include "game/core/Globals.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
 #include "support/Bmp.h"
 #include "support/TestSupport.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/SSprPnt.h"
 #include "platform/Platform.h"
-#include "render/SSprPnt.h"
 #include "support/Bmp.h"
 #include "support/TestSupport.h"
 

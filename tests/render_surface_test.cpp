@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "base/Forms.h"
+#include "engine/base/Forms.h"
+#include "engine/render/DP4Spr.h"
 #include "platform/Platform.h"
-#include "render/DP4Spr.h"
 #include "support/TestSupport.h"
 
 namespace {

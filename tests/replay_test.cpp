@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <fstream>
 
+#include "engine/sound/SVombrel.h"
+#include "game/core/Globals.h"
+#include "game/core/SSound.h"
+#include "game/shell/SKeys.h"
+#include "game/shell/SReplay.h"
+#include "game/shell/SRilo.h"
 #include "platform/common/Gamepad.h"
-#include "shell/Globals.h"
-#include "shell/SKeys.h"
-#include "shell/SReplay.h"
-#include "shell/SRilo.h"
-#include "sound/SSound.h"
-#include "sound/SVombrel.h"
 #include "support/TestSupport.h"
 
 namespace {

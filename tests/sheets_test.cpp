@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "render/SSprPnt.h"
+#include "engine/render/SSprPnt.h"
 #include "support/TestSupport.h"
 
 namespace {

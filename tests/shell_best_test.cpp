@@ -13,14 +13,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "actors/SLetter.h"
-#include "player/SJiki.h"
-#include "shell/Globals.h"
-#include "shell/SBest.h"
-#include "shell/SNotices.h"
-#include "shell/SRilo.h"
-#include "stage/SAppear.h"
-#include "stage/SEnd.h"
+#include "game/actors/SLetter.h"
+#include "game/core/Globals.h"
+#include "game/core/SNotices.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SRilo.h"
+#include "game/stage/SAppear.h"
+#include "game/stage/SBest.h"
+#include "game/stage/SEnd.h"
 #include "support/TestSupport.h"
 
 namespace fs = std::filesystem;

@@ -1,11 +1,11 @@
 // The frame routine's clock rules, the view shake, the head-up line and the cheat tile.
 #include <gtest/gtest.h>
 
-#include "player/SJiki.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
-#include "stage/SAppear.h"
+#include "engine/render/SSprPnt.h"
+#include "game/core/Globals.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SRilo.h"
+#include "game/stage/SAppear.h"
 #include "support/TestSupport.h"
 
 namespace {

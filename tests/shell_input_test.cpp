@@ -1,10 +1,10 @@
 // Keys and their bindings, the per-step merge and the joystick calibration.
 #include <gtest/gtest.h>
 
-#include "player/SJiki.h"
-#include "shell/Globals.h"
-#include "shell/SKeys.h"
-#include "shell/SRilo.h"
+#include "game/core/Globals.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SKeys.h"
+#include "game/shell/SRilo.h"
 #include "support/TestSupport.h"
 
 TEST(Keys, DownAndUpFollowTheTable) {

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/sound/SVombrel.h"
+#include "game/core/Globals.h"
+#include "game/shell/SIni.h"
+#include "game/shell/SKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "shell/Globals.h"
-#include "shell/SIni.h"
-#include "shell/SKeys.h"
-#include "sound/SVombrel.h"
 #include "support/TestSupport.h"
 
 TEST(StrToIntDef0, AcceptsOnlyTheIntegerForms) {

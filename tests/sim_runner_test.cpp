@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "sim/Runner.h"
+#include "app/sim/Runner.h"
 #include "support/TestSupport.h"
 
 namespace {

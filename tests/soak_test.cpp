@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "actors/SMove.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SMove.h"
+#include "game/core/Globals.h"
+#include "game/shell/SRilo.h"
 #include "support/TestSupport.h"
 
 #if defined(__has_feature)

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/sound/SVombrel.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "sound/SVombrel.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // effect bank with its request rule and frame hand-off.
 #include <gtest/gtest.h>
 
-#include "sound/SSound.h"
-#include "sound/SVombrel.h"
-#include "sound/SWavLoad.h"
+#include "engine/sound/SVombrel.h"
+#include "engine/sound/SWavLoad.h"
+#include "game/core/SSound.h"
 #include "support/SoundSupport.h"
 
 using namespace soundtest;

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <filesystem>
 
-#include "sim/SimMusic.h"
-#include "sound/SVombrel.h"
-#include "sound/SWavLoad.h"
+#include "app/sim/SimMusic.h"
+#include "engine/sound/SVombrel.h"
+#include "engine/sound/SWavLoad.h"
 #include "support/SoundSupport.h"
 
 using namespace soundtest;

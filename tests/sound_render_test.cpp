@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "sound/SEnv.h"
+#include "engine/sound/SEnv.h"
 #include "support/SoundSupport.h"
 
 using namespace soundtest;

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/sound/SVombrel.h"
 #include "platform/sdl/SdlWaveOut.h"
-#include "sound/SVombrel.h"
 #include "support/SoundSupport.h"
 
 using namespace soundtest;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/sound/SEnv.h"
+#include "engine/sound/SoundKer.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/HeadlessWaveOut.h"
-#include "sound/SEnv.h"
-#include "sound/SoundKer.h"
 #include "support/SoundSupport.h"
 
 using namespace soundtest;

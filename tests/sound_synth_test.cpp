@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sound/SEnv.h"
+#include "engine/sound/SEnv.h"
 #include "support/SoundSupport.h"
 
 using namespace soundtest;

@@ -1,8 +1,8 @@
 // The synthesizer's fixed tables and the streamer's result-code names.
 #include <gtest/gtest.h>
 
-#include "sound/SEnv.h"
-#include "sound/SoundKer.h"
+#include "engine/sound/SEnv.h"
+#include "engine/sound/SoundKer.h"
 
 TEST(SoundTables, NoteIncrementIsTheTruncatedPitchOfEachPeriod) {
   const TEnveloper env;

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "sound/SWavLoad.h"
-#include "sound/SWavSave.h"
+#include "engine/sound/SWavLoad.h"
+#include "engine/sound/SWavSave.h"
 #include "support/SoundSupport.h"
 
 using namespace soundtest;

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "actors/SLetter.h"
-#include "enemies/SEnemy.h"
-#include "enemies/SMidBos.h"
-#include "player/SJiki.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
-#include "stage/SAppear.h"
-#include "stage/SMap.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SLetter.h"
+#include "game/core/Globals.h"
+#include "game/enemies/SEnemy.h"
+#include "game/enemies/SMidBos.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SRilo.h"
+#include "game/stage/SAppear.h"
+#include "game/stage/SMap.h"
 #include "support/TestSupport.h"
 
 namespace {

@@ -1,4 +1,4 @@
 // Must not compile: the engine sees itself and the platform, not the game.
-#include "render/SSprPnt.h"
-#include "sound/SVombrel.h"
-#include "shell/Globals.h"
+#include "engine/render/SSprPnt.h"
+#include "engine/sound/SVombrel.h"
+#include "game/core/Globals.h"

@@ -1,3 +1,3 @@
 // Must not compile: the game sees the platform's interface, not a backend.
-#include "shell/SRilo.h"
+#include "game/shell/SRilo.h"
 #include "platform/sdl/SdlPlatform.h"

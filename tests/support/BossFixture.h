@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "enemies/SBoss.h"
-#include "player/SJiki.h"
+#include "engine/render/SSprPnt.h"
+#include "game/core/Globals.h"
+#include "game/core/SSound.h"
+#include "game/enemies/SBoss.h"
+#include "game/player/SJiki.h"
+#include "game/shell/SRilo.h"
+#include "game/stage/SAppear.h"
 #include "platform/Platform.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
-#include "sound/SSound.h"
-#include "stage/SAppear.h"
 #include "support/TestSupport.h"
 
 // The live actors of class T (and its descendants), in list order.

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "actors/SMove.h"
-#include "player/SJiki.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "stage/SAppear.h"
-#include "stage/SMap.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SMove.h"
+#include "game/core/Globals.h"
+#include "game/player/SJiki.h"
+#include "game/stage/SAppear.h"
+#include "game/stage/SMap.h"
 #include "support/TestSupport.h"
 
 class HeroFixture : public ::testing::Test {

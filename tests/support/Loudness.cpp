@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "sound/SFormat.h"
+#include "engine/sound/SFormat.h"
 
 namespace loudness {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "actors/SScore.h"
-#include "enemies/SEnemy.h"
-#include "enemies/SMidBos.h"
-#include "player/SJiki.h"
-#include "render/SSprPnt.h"
-#include "shell/Globals.h"
-#include "sound/SSound.h"
-#include "stage/SAppear.h"
+#include "engine/render/SSprPnt.h"
+#include "game/actors/SScore.h"
+#include "game/core/Globals.h"
+#include "game/core/SSound.h"
+#include "game/enemies/SEnemy.h"
+#include "game/enemies/SMidBos.h"
+#include "game/player/SJiki.h"
+#include "game/stage/SAppear.h"
 #include "support/TestSupport.h"
 
 class MidBosTest : public ::testing::Test {

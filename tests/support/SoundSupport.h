@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound/SEnv.h"
 #include "platform/Platform.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "sound/SEnv.h"
 
 namespace soundtest {
 

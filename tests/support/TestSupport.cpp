@@ -16,9 +16,9 @@
 #include <fstream>
 #include <random>
 
-#include "actors/SMove.h"
-#include "shell/Globals.h"
-#include "shell/SRilo.h"
+#include "game/actors/SMove.h"
+#include "game/core/Globals.h"
+#include "game/shell/SRilo.h"
 
 namespace fs = std::filesystem;
 

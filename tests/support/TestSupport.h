@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/Forms.h"
-#include "sim/Runner.h"
+#include "app/sim/Runner.h"
+#include "engine/base/Forms.h"
 
 // A path given in UTF-8, as the game's files take them, for the standard library (which reads a
 // narrow name in the Windows code page otherwise), and back.

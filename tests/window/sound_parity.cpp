@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/SWavLoad.h"
+#include "engine/sound/SWavLoad.h"
 #include "support/Loudness.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/Labels.h"
 #include "platform/native/TtfText.h"
-#include "shell/Labels.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || std::strcmp(argv[1], "--out") != 0) {

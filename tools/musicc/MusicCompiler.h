@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sound/SFormat.h"
+#include "engine/sound/SFormat.h"
 
 namespace musicc {
 

@@ -38,8 +38,8 @@
 #include <string>
 #include <vector>
 
-#include "sound/SFormat.h"
-#include "sound/SWavSave.h"
+#include "engine/sound/SFormat.h"
+#include "engine/sound/SWavSave.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "sound/SFormat.h"
+#include "engine/sound/SFormat.h"
 
 namespace {
 
