@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, when any is missing
-# (with the validators of the desktop entry, the metainfo and the manual page, what CPack
-# needs to build the Debian package, lintian to check it, and libebur128, with which the tests
-# measure loudness).
+# (with the validators of the desktop entry, the metainfo and the manual page, Python for the
+# layer wall, what CPack needs to build the Debian package, lintian to check it, and libebur128,
+# with which the tests measure loudness).
 #   RILO_FUZZ=1       adds the fuzz and sanitizer build's: clang and its runtimes
 #   RILO_WEB=1        adds the web page's build: Debian's emscripten
 #   RILO_WEB_TESTS=1  adds the page's browser test: chromium, node's package manager, and the
@@ -14,7 +14,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   fonts-ipafont-gothic fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev libebur128-dev

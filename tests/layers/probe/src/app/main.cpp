@@ -1,0 +1,5 @@
+// The entry point: sees everything.
+#include "game/State.h"
+#include "platform/sdl/Window.h"
+#include "../platform/headless/Clock.h"
+#include "engine/render/Surface.h"

@@ -1,0 +1,2 @@
+// The engine's second folder.
+#include "../render/Surface.h"

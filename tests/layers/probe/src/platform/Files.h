@@ -1,0 +1,2 @@
+// The interface's second file.
+#include <string>

@@ -1,0 +1,2 @@
+// Another backend.
+#include "../Platform.h"

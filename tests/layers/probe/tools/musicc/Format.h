@@ -1,0 +1,7 @@
+// A tool bound to the engine: its own files, the engine and the interface.
+#include "Format.h"
+#include "engine/sound/Mixer.h"
+#include "platform/Platform.h"
+#include "game/State.h"  // refused
+#include "../../src/game/State.h"  // refused
+#include "platform/common/Shared.h"  // refused
