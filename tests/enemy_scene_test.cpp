@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/render/SSprPnt.h"
+#include "game/actors/SScore.h"
 #include "game/core/Globals.h"
 #include "game/enemies/SEnemy.h"
 #include "game/enemies/SSyoku.h"

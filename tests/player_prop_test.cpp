@@ -147,6 +147,7 @@ TEST_F(PropTest, TargetIsTheNearestUnguardedEnemyEarlierWinsTies) {
   const int32_t x = Prop->X, y = Prop->Y;
   Enemy(x + 20, y, GuardPass);  // guarded: never chosen
   Enemy(x - 5, y + 5, GuardStop);  // guarded
+  Moves->Add(new TPon(x + 1, y));  // not an enemy: never chosen
   auto* far = Enemy(x + 100, y);
   auto* tieA = Enemy(x + 30, y + 10);
   auto* tieB = Enemy(x - 10, y - 30);

@@ -23,7 +23,12 @@ import sys
 LAYERS = [
     "platform interface = platform/Platform.h platform/Files.h",
     "engine = engine",
-    "game = game",
+    "game core = game/core",
+    "actors = game/actors",
+    "player = game/player",
+    "enemies = game/enemies",
+    "stage = game/stage",
+    "shell = game/shell",
     "app = app",
 ]
 

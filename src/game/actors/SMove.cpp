@@ -5,8 +5,6 @@
 #include "engine/base/Pool.h"
 #include "engine/render/SSprPnt.h"
 #include "game/core/Globals.h"
-#include "game/enemies/SEnemy.h"
-#include "game/player/SJiki.h"
 
 TMove::TMove(int32_t X, int32_t Y, int32_t VX, int32_t VY, int32_t Pat, bool Mirror, bool HitMap)
     : X(X), Y(Y), VX(VX), VY(VY), HitMap(HitMap) {
@@ -184,7 +182,7 @@ TMove* TMoves::Add(TMove* actor) {
 }
 
 void TMoves::Free(TMove* a) {
-  if (Prop && Prop->Target == a) Prop->Target = nullptr;
+  for (TTama* shot : Shots) shot->Forget(a);
   if (a->ListKinds & TMove::Shot) std::erase(Shots, static_cast<TTama*>(a));
   Items.Unlink(a);
   Live.erase(a);
@@ -219,9 +217,8 @@ void TMoves::Step() {
   for (TMove* a = last ? Items.front() : nullptr; a;) {
     if (a->ListKinds & TMove::ScorePopUp) scorePops += 1;
     if (a->ListKinds & TMove::Enemy) {
-      auto* enemy = static_cast<TEnemy*>(a);
-      if (SceneChange) enemy->ScoreValue = 2000;
-      if (DrainKey && enemy->Guard == GuardNone) enemy->Life -= 2;
+      if (SceneChange) a->SceneScheduled();
+      if (DrainKey && a->Unguarded()) a->Life -= 2;
       enemies += 1;
       if (a->ListKinds & TMove::MidBoss) midBosses += 1;
     }

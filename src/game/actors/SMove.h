@@ -12,7 +12,6 @@
 
 struct TSSAttr;
 class TMove;
-class TTama;
 
 // Walks an actor's fields by name, in declaration order (the runner's state dump).
 class TFieldVisitor {
@@ -68,6 +67,12 @@ class TMove : public TLinked<TMove> {
   // What kinds of actor this is (Kind bits): the classes the list counts answer for
   // themselves and their descendants. Shot only for a TTama.
   virtual uint8_t Kinds() const { return 0; }
+  // What the list and the hero's propeller ask of an enemy (Kind Enemy; TEnemy answers). Whether
+  // it takes the hero's hits in full (GuardNone): only such an enemy can be the thrown
+  // propeller's target, and the drain key wears it down.
+  virtual bool Unguarded() const { return false; }
+  // A scene was scheduled during the list's pass, before this enemy's step: it is worth 2000.
+  virtual void SceneScheduled() {}
 
   void SetPat(int32_t pattern, bool mirror);
   bool HitMapAt(int32_t x, int32_t y);
@@ -84,6 +89,17 @@ class TMove : public TLinked<TMove> {
   // VisitFields first and then add their own fields.
   virtual const char* ClassName() const { return "TMove"; }
   virtual void VisitFields(TFieldVisitor& v) const;
+};
+
+// The common class of everything the hero hurts enemies with (enemies test every TTama; the list
+// keeps them apart).
+class TTama : public TMove {
+ public:
+  using TMove::TMove;
+  uint8_t Kinds() const override { return Shot; }
+  // The list frees `actor`: a weapon that homes on it (the propeller) lets it go.
+  virtual void Forget(const TMove* /*actor*/) {}
+  const char* ClassName() const override { return "TTama"; }
 };
 
 class TMoves {

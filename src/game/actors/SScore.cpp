@@ -4,6 +4,7 @@
 
 #include "engine/render/SSprPnt.h"
 #include "game/core/Globals.h"
+#include "game/core/SSound.h"
 
 namespace {
 // The pop-up's position is only known after the points are looked at: amounts below 100 are
@@ -109,4 +110,44 @@ void TTubu::Move() {
 void TTubu::VisitFields(TFieldVisitor& v) const {
   TMove::VisitFields(v);
   v.Int("RestCount", RestCount);
+}
+
+// ---- TPon
+
+TPon::TPon(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatJ + 5, false, false) { SparkAge = 0; }
+
+void TPon::Move() {
+  TMove::Move();
+  SparkAge += 1;
+  if (SparkAge >= 15) {
+    Die();
+    return;
+  }
+  SetPat(PatJ + 5 + (SparkAge > 0 ? SparkAge : 0) / 5, Mirror);
+}
+
+void TPon::VisitFields(TFieldVisitor& v) const {
+  TMove::VisitFields(v);
+  v.Int("SparkAge", SparkAge);
+}
+
+// ---- TBigPon
+
+TBigPon::TBigPon(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, -1, false, false) { BlastLeft = 50; }
+
+void TBigPon::Move() {
+  TMove::Move();
+  BlastLeft -= 1;
+  if (BlastLeft % 3 == 0) {
+    const int32_t r1 = Random(80);
+    const int32_t r2 = Random(80);
+    Moves->Add(new TPon(X + r1 - 40, Y + r2 - 40));
+  }
+  if (BlastLeft % 12 == 0 && Rest >= 0) PlaySe(SeBom2);
+  if (BlastLeft <= 0) Die();
+}
+
+void TBigPon::VisitFields(TFieldVisitor& v) const {
+  TMove::VisitFields(v);
+  v.Int("BlastLeft", BlastLeft);
 }

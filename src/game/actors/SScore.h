@@ -1,4 +1,5 @@
-// Score pop-ups, the radar and falling remains: small actors the whole game shares.
+// Score pop-ups, the radar, falling remains, sparks and explosions: small actors the whole game
+// shares.
 #pragma once
 
 #include <string>
@@ -48,5 +49,29 @@ class TTubu : public TMove {
 
   void Move() override;
   const char* ClassName() const override { return "TTubu"; }
+  void VisitFields(TFieldVisitor& v) const override;
+};
+
+// A spark: three frames of five steps, then gone. Not an enemy.
+class TPon : public TMove {
+ public:
+  TPon(int32_t X, int32_t Y);
+
+  int32_t SparkAge = 0;
+
+  void Move() override;
+  const char* ClassName() const override { return "TPon"; }
+  void VisitFields(TFieldVisitor& v) const override;
+};
+
+// An explosion: 17 sparks scattered over 80 x 80 pixels and 5 bangs in 50 steps. Not an enemy.
+class TBigPon : public TMove {
+ public:
+  TBigPon(int32_t X, int32_t Y);
+
+  int32_t BlastLeft = 50;
+
+  void Move() override;
+  const char* ClassName() const override { return "TBigPon"; }
   void VisitFields(TFieldVisitor& v) const override;
 };

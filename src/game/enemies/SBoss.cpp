@@ -6,8 +6,8 @@
 #include "game/actors/SScore.h"
 #include "game/core/Globals.h"
 #include "game/core/SSound.h"
+#include "game/core/Scenes.h"
 #include "game/player/SJiki.h"
-#include "game/stage/SAppear.h"
 
 TBoss::TBoss(int32_t X, int32_t Y, int32_t VX, int32_t VY, bool HitMap)
     : TEnemy(X, Y, VX, VY, HitMap) {
@@ -54,7 +54,7 @@ void TBoss::PayOut(int32_t NextStage) {
   ScrollVX = 0;
   if (Rest < 0) return;  // the game is over: nothing is paid, nothing comes next
   PlaySe(SeBom0);
-  if (Appear) Appear->ScheduleScene(NextStage);
+  ScheduleScene(NextStage);
   // A ring of ten directions 36 degrees apart; the eleventh flies like the first.
   for (int32_t k = 1; k <= 11; ++k) {
     const long double a = k * 0.6283184L;

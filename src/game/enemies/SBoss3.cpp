@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/actors/SScore.h"
 #include "game/core/Globals.h"
 #include "game/core/SSound.h"
+#include "game/core/Scenes.h"
 #include "game/enemies/SBoss.h"
 #include "game/player/SJiki.h"
-#include "game/stage/SAppear.h"
 
 namespace {
 
@@ -348,7 +349,7 @@ void TBFlower::Die() {
   Jiki->Invincible = 400;
   StopMusic();
   PlaySe(SeBom0);
-  if (Appear) Appear->ScheduleScene(4);
+  ScheduleScene(4);
   // A fan opening upward: two pop-ups, at 3 and at 6, for each angle 45 degrees apart.
   for (const long double a : {0.0L, 0.785398L, 1.570796L, 2.356194L, 3.141592L}) {
     BossScore(X, Y, Trunc(3 * cosl(a)), -Trunc(3 * sinl(a)));

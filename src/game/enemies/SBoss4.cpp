@@ -4,9 +4,9 @@
 
 #include "game/core/Globals.h"
 #include "game/core/SSound.h"
+#include "game/core/Scenes.h"
 #include "game/enemies/SBoss.h"
 #include "game/player/SJiki.h"
-#include "game/stage/SEnd.h"
 
 namespace {
 
@@ -266,7 +266,7 @@ void TBoss4::PlaceParts() {
 void TBoss4::Die() {
   if (Dead) return;
   TBoss::Die();
-  if (Rest >= 0) Moves->Add(new TDBoss(X, Y));
+  if (Rest >= 0) StartEnding(X, Y);
 }
 
 void TBoss4::VisitFields(TFieldVisitor& v) const {

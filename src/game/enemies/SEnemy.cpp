@@ -1,4 +1,4 @@
-// The enemy base, the enemy bullet, the spark and the explosion.
+// The enemy base and the enemy bullet.
 #include "game/enemies/SEnemy.h"
 
 #include <cstdlib>
@@ -161,44 +161,4 @@ void TETama::VisitFields(TFieldVisitor& v) const {
   TEnemy::VisitFields(v);
   v.Int("AccelX", AccelX);
   v.Int("AccelY", AccelY);
-}
-
-// ---- TPon
-
-TPon::TPon(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatJ + 5, false, false) { SparkAge = 0; }
-
-void TPon::Move() {
-  TMove::Move();
-  SparkAge += 1;
-  if (SparkAge >= 15) {
-    Die();
-    return;
-  }
-  SetPat(PatJ + 5 + (SparkAge > 0 ? SparkAge : 0) / 5, Mirror);
-}
-
-void TPon::VisitFields(TFieldVisitor& v) const {
-  TMove::VisitFields(v);
-  v.Int("SparkAge", SparkAge);
-}
-
-// ---- TBigPon
-
-TBigPon::TBigPon(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, -1, false, false) { BlastLeft = 50; }
-
-void TBigPon::Move() {
-  TMove::Move();
-  BlastLeft -= 1;
-  if (BlastLeft % 3 == 0) {
-    const int32_t r1 = Random(80);
-    const int32_t r2 = Random(80);
-    Moves->Add(new TPon(X + r1 - 40, Y + r2 - 40));
-  }
-  if (BlastLeft % 12 == 0 && Rest >= 0) PlaySe(SeBom2);
-  if (BlastLeft <= 0) Die();
-}
-
-void TBigPon::VisitFields(TFieldVisitor& v) const {
-  TMove::VisitFields(v);
-  v.Int("BlastLeft", BlastLeft);
 }

@@ -1,4 +1,4 @@
-// The enemy base, bullets, sparks and explosions, and the common enemies.
+// The enemy base, the enemy bullet and the common enemies.
 //
 // Every hostile actor is a TEnemy: its step tests it against the hero's shots and thrown
 // propeller (CheckShot), against the hero (CheckJiki), lifts it out of the map, removes it when
@@ -47,6 +47,8 @@ class TEnemy : public TMove {
   virtual void CheckJiki();
 
   uint8_t Kinds() const override { return Enemy; }
+  bool Unguarded() const override { return Guard == GuardNone; }
+  void SceneScheduled() override { ScoreValue = 2000; }
   const char* ClassName() const override { return "TEnemy"; }
   void VisitFields(TFieldVisitor& v) const override;
 };
@@ -70,30 +72,6 @@ class TETama : public TEnemy {
 
   void Move() override;
   const char* ClassName() const override { return "TETama"; }
-  void VisitFields(TFieldVisitor& v) const override;
-};
-
-// A spark: three frames of five steps, then gone. Not an enemy.
-class TPon : public TMove {
- public:
-  TPon(int32_t X, int32_t Y);
-
-  int32_t SparkAge = 0;
-
-  void Move() override;
-  const char* ClassName() const override { return "TPon"; }
-  void VisitFields(TFieldVisitor& v) const override;
-};
-
-// An explosion: 17 sparks scattered over 80 x 80 pixels and 5 bangs in 50 steps. Not an enemy.
-class TBigPon : public TMove {
- public:
-  TBigPon(int32_t X, int32_t Y);
-
-  int32_t BlastLeft = 50;
-
-  void Move() override;
-  const char* ClassName() const override { return "TBigPon"; }
   void VisitFields(TFieldVisitor& v) const override;
 };
 

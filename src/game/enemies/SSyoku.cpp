@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/base/SinCos.h"
+#include "game/actors/SScore.h"
 #include "game/core/Globals.h"
 #include "game/core/SSound.h"
 

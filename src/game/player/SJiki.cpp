@@ -10,9 +10,7 @@
 #include "game/actors/SScore.h"
 #include "game/core/Globals.h"
 #include "game/core/SSound.h"
-#include "game/enemies/SEnemy.h"
-#include "game/stage/SAppear.h"
-#include "game/stage/SMap.h"
+#include "game/core/Scenes.h"
 
 namespace {
 constexpr int32_t kMaxPower = 2000;
@@ -190,7 +188,7 @@ void TJiki::JumpKey() {
 void TJiki::Gravity() {
   // Every second step, unless the held propeller spins.
   if ((Prop->Held && Prop->Spinning) || Tick2 != 0) return;
-  int32_t limit = (MapFader && MapFader->RevealStep >= 0) ? 0 : 2;
+  int32_t limit = MapRevealing() ? 0 : 2;
   if (KeyDown) limit = 5;
   if (EndingMode) limit = 16;
   if (VY < limit)

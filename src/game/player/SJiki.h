@@ -3,14 +3,6 @@
 
 #include "game/actors/SMove.h"
 
-// The common class of everything the hero hurts enemies with (enemies test every TTama).
-class TTama : public TMove {
- public:
-  using TMove::TMove;
-  uint8_t Kinds() const override { return Shot; }
-  const char* ClassName() const override { return "TTama"; }
-};
-
 // The ordinary shot: flies straight, Damage 8, gone at the first wall or off the view.
 class TNTama : public TTama {
  public:
@@ -44,6 +36,10 @@ class TProp : public TTama {
   void Attach();
   // Target := the nearest enemy with GuardNone (earlier in the list on a tie), or none.
   void FindTarget();
+  // The target is let go when the list frees it.
+  void Forget(const TMove* actor) override {
+    if (Target == actor) Target = nullptr;
+  }
   const char* ClassName() const override { return "TProp"; }
   void VisitFields(TFieldVisitor& v) const override;
 };

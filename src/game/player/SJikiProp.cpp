@@ -5,7 +5,6 @@
 
 #include "game/core/Globals.h"
 #include "game/core/SSound.h"
-#include "game/enemies/SEnemy.h"
 #include "game/player/SJiki.h"
 
 namespace {
@@ -74,9 +73,8 @@ void TProp::FindTarget() {
   Target = nullptr;
   int32_t best = 1000000;
   for (const auto& item : Moves->Items) {
-    const auto* enemy = dynamic_cast<const TEnemy*>(item);
-    if (!enemy || enemy->Guard != GuardNone) continue;
-    const int32_t d = Distance(X, Y, *enemy);
+    if (!item->Unguarded()) continue;
+    const int32_t d = Distance(X, Y, *item);
     if (d < best) {
       best = d;
       Target = item;

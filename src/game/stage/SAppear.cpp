@@ -474,3 +474,7 @@ void SwitchScene(int32_t Number) {
     Moves->Add(scene);
   }
 }
+
+void ScheduleScene(int32_t Number) {
+  if (Appear) Appear->ScheduleScene(Number);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/actors/SMove.h"
+#include "game/core/Scenes.h"  // SwitchScene and ScheduleScene, defined with the scenes
 
 class TLetter;
 class TZoneL;
@@ -147,7 +148,3 @@ class TGameOver : public TAppear {
  private:
   void ReleaseLabels();
 };
-
-// Ends the current scene and starts scene `Number` (0 title, 1 ... 4 stages, -1 game over;
-// any other number starts none).
-void SwitchScene(int32_t Number);

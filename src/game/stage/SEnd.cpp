@@ -6,11 +6,11 @@
 #include "engine/render/SSprPnt.h"
 #include "engine/sound/SVombrel.h"
 #include "game/actors/SLetter.h"
+#include "game/actors/SScore.h"
 #include "game/core/Globals.h"
 #include "game/core/SSound.h"
-#include "game/enemies/SEnemy.h"
+#include "game/core/Scenes.h"
 #include "game/player/SJiki.h"
-#include "game/stage/SAppear.h"
 #include "game/stage/SBest.h"
 
 namespace {
@@ -282,6 +282,8 @@ void TDBoss::VisitFields(TFieldVisitor& v) const {
   v.Int("LastHeroY", LastHeroY);
   v.Int("CueLetter", CueLetter);
 }
+
+void StartEnding(int32_t X, int32_t Y) { Moves->Add(new TDBoss(X, Y)); }
 
 // ---- The floor breaker
 

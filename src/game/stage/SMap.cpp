@@ -5,6 +5,7 @@
 
 #include "engine/render/SSprPnt.h"
 #include "game/core/Globals.h"
+#include "game/core/Scenes.h"
 #include "game/enemies/SEnemy.h"
 #include "game/player/SJiki.h"
 
@@ -193,3 +194,5 @@ void TMapFader::VisitFields(TFieldVisitor& v) const {
   v.Text("PlanCells", cells);
   v.Text("PlanFlags", flags);
 }
+
+bool MapRevealing() { return MapFader && MapFader->RevealStep >= 0; }

@@ -2,6 +2,6 @@
 #include "Format.h"
 #include "engine/sound/Mixer.h"
 #include "platform/Platform.h"
-#include "game/State.h"  // refused
-#include "../../src/game/State.h"  // refused
+#include "game/core/State.h"  // refused
+#include "../../src/game/core/State.h"  // refused
 #include "platform/common/Shared.h"  // refused

@@ -1,0 +1,3 @@
+// A game layer above the core.
+#include "../core/State.h"
+#include "game/core/State.h"
