@@ -8,9 +8,10 @@
 bool SoundOn = true;
 TWavLoader* SeNext = nullptr;
 
-TWavLoader *SeShot, *SeRet, *SePutProp, *SeFtaki, *SeBossTaki, *SeRain, *SeDokyu, *SeFire,
-    *SeRoll, *SePote, *SeFpon1, *SeGet, *SeBom2, *SeBom, *SeToad, *SeKanLaser, *SeOpen, *SeEat,
-    *SeSpit, *SeKachung, *SeBom0, *SeSwDwn, *SeLowBat, *SeDie2, *Se1Up, *SeBossCome;
+#define RILO_EFFECT(handle, file) TWavLoader* handle = nullptr;
+RILO_EFFECTS(RILO_EFFECT)
+#undef RILO_EFFECT
+TWavLoader* SeBom = nullptr;
 
 namespace {
 
@@ -23,15 +24,9 @@ struct EffectFile {
 
 // Load order = index in the component's effect list = priority.
 const EffectFile effectFiles[] = {
-    {&SeShot, "shot.wav"},         {&SeRet, "ret.wav"},         {&SePutProp, "putprop.wav"},
-    {&SeFtaki, "ftaki.wav"},       {&SeBossTaki, "bosstaki.wav"}, {&SeRain, "rain.wav"},
-    {&SeDokyu, "dokyu.wav"},       {&SeFire, "fire.wav"},       {&SeRoll, "roll.wav"},
-    {&SePote, "pote.wav"},         {&SeFpon1, "fpon1.wav"},     {&SeGet, "get.wav"},
-    {&SeBom2, "bom2.wav"},         {&SeToad, "toad.wav"},       {&SeKanLaser, "kanlaser.wav"},
-    {&SeOpen, "open.wav"},         {&SeEat, "eat.wav"},         {&SeSpit, "spit.wav"},
-    {&SeKachung, "kachung.wav"},   {&SeBom0, "bom0.wav"},       {&SeSwDwn, "SwDwn.wav"},
-    {&SeLowBat, "lowbat.wav"},     {&SeDie2, "die2.wav"},       {&Se1Up, "1Up.wav"},
-    {&SeBossCome, "BossCome.wav"},
+#define RILO_EFFECT(handle, file) {&handle, file},
+    RILO_EFFECTS(RILO_EFFECT)
+#undef RILO_EFFECT
 };
 
 }  // namespace

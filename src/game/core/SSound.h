@@ -11,9 +11,21 @@ class TVombrel;
 extern bool SoundOn;
 extern TWavLoader* SeNext;
 
-extern TWavLoader *SeShot, *SeRet, *SePutProp, *SeFtaki, *SeBossTaki, *SeRain, *SeDokyu,
-    *SeFire, *SeRoll, *SePote, *SeFpon1, *SeGet, *SeBom2, *SeBom, *SeToad, *SeKanLaser, *SeOpen,
-    *SeEat, *SeSpit, *SeKachung, *SeBom0, *SeSwDwn, *SeLowBat, *SeDie2, *Se1Up, *SeBossCome;
+// The 25 effects in load (and priority) order, each a handle and its file: the one list from
+// which the handles' declarations, their definitions and the loader's table are made.
+#define RILO_EFFECTS(X)                                                                        \
+  X(SeShot, "shot.wav") X(SeRet, "ret.wav") X(SePutProp, "putprop.wav") X(SeFtaki, "ftaki.wav") \
+  X(SeBossTaki, "bosstaki.wav") X(SeRain, "rain.wav") X(SeDokyu, "dokyu.wav")                  \
+  X(SeFire, "fire.wav") X(SeRoll, "roll.wav") X(SePote, "pote.wav") X(SeFpon1, "fpon1.wav")    \
+  X(SeGet, "get.wav") X(SeBom2, "bom2.wav") X(SeToad, "toad.wav") X(SeKanLaser, "kanlaser.wav") \
+  X(SeOpen, "open.wav") X(SeEat, "eat.wav") X(SeSpit, "spit.wav") X(SeKachung, "kachung.wav")  \
+  X(SeBom0, "bom0.wav") X(SeSwDwn, "SwDwn.wav") X(SeLowBat, "lowbat.wav") X(SeDie2, "die2.wav") \
+  X(Se1Up, "1Up.wav") X(SeBossCome, "BossCome.wav")
+
+#define RILO_EFFECT(handle, file) extern TWavLoader* handle;
+RILO_EFFECTS(RILO_EFFECT)
+#undef RILO_EFFECT
+extern TWavLoader* SeBom;  // the effect of SeBom2 under a second name
 
 // The music component every call goes through: the one last given to UseSoundComponent. Only
 // valid while one is given; the calls below do nothing while none is.
