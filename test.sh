@@ -12,7 +12,7 @@ case "${1:-}" in
   *) echo "usage: ./test.sh [--web | --windows]" >&2; exit 2 ;;
 esac
 scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRILO_TESTS=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRILO_TESTS=ON -DRILO_WERROR=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 if [ $web = 1 ]; then scripts/test-web.sh; fi

@@ -139,7 +139,7 @@ void MakeSong(Crafted kind, const Folder& folder) {
         break;
       case Crafted::NewNameEachLoad:  // 62 names of files that are not there, each voice its own
         for (int i = 0; i < 62; ++i) {
-          const Bytes c = Load("n" + std::to_string(v) + "-" + std::to_string(i) + ".wav", 96);
+          const Bytes c = Load('n' + std::to_string(v) + "-" + std::to_string(i) + ".wav", 96);
           body.insert(body.end(), c.begin(), c.end());
         }
         break;

@@ -97,7 +97,7 @@ cross=$root/build-windows/cross
 cmake -S . -B "$cross" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DRILO_WINDOWS_PREFIX="$libs" \
   -DRILO_WINDOWS_OUT="$root/build-windows" -DRILO_HOST_BUILD="${RILO_HOST_BUILD:-$root/build}" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DRILO_ASSET_TOOLS="$tools" \
-  -DRILO_TESTS=ON -DRILO_BENCH=OFF >/dev/null
+  -DRILO_TESTS=ON -DRILO_BENCH=OFF -DRILO_WERROR=ON >/dev/null
 cmake --build "$cross" -j"$jobs"
 
 # ---- The package

@@ -10,6 +10,6 @@ if [ ! -f build/CMakeCache.txt ]; then
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRILO_TESTS=OFF -DRILO_BENCH=OFF
 fi
 cmake --build build --target rilo-sim -j"$(nproc)"
-emcmake cmake -S . -B build-web -DRILO_WEB=ON -DRILO_TESTS=ON -DRILO_HOST_BUILD="$PWD/build"
+emcmake cmake -S . -B build-web -DRILO_WEB=ON -DRILO_TESTS=ON -DRILO_WERROR=ON -DRILO_HOST_BUILD="$PWD/build"
 cmake --build build-web -j"$(nproc)"
 ctest --test-dir build-web --output-on-failure

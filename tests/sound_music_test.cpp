@@ -292,7 +292,9 @@ TEST_F(Music, ASongReadsEachSampledToneFileOnceAndARenderDoesBoundedWork) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_LT(seconds, 2.0);  // it took 7 s
     ASSERT_EQ(vb.Synth->SampleTones[0] != nullptr, c.There);
-    if (c.There) EXPECT_EQ(vb.Synth->SampleTones[0]->Count, 1024);
+    if (c.There) {
+      EXPECT_EQ(vb.Synth->SampleTones[0]->Count, 1024);
+    }
     EXPECT_LE(vb.Synth->PeakWork, TEnveloper::MaxWorkPerRender + 64);
     // The next song reads it again.
     ASSERT_EQ(vb.LoadMusic(song), vstatus::Ok);

@@ -812,12 +812,11 @@ int32_t ScaledVolume(int32_t volume, int32_t master) {
 }
 
 std::vector<uint8_t> TrackPreamble(int voice, int32_t master) {
-  std::vector<uint8_t> p;
   constexpr int32_t tempo = vbm::TempoTickPerSample;
-  if (voice == 0) p.insert(p.end(), {vbm::Tempo, tempo & 0xFF, tempo >> 8});
-  p.insert(p.end(), {vbm::Volume, static_cast<uint8_t>(ScaledVolume(kDefaultVolume, master)),
-                     vbm::Tone, 0, vbm::PlayMode, 0, vbm::Envelope, 0, vbm::EnvSpeed, 5,
-                     vbm::Detune, 0, vbm::Vibrato, 0, 0, 0});
+  std::vector<uint8_t> p = {vbm::Volume, static_cast<uint8_t>(ScaledVolume(kDefaultVolume, master)),
+                            vbm::Tone, 0, vbm::PlayMode, 0, vbm::Envelope, 0, vbm::EnvSpeed, 5,
+                            vbm::Detune, 0, vbm::Vibrato, 0, 0, 0};
+  if (voice == 0) p.insert(p.begin(), {vbm::Tempo, tempo & 0xFF, tempo >> 8});
   return p;
 }
 

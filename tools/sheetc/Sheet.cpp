@@ -218,7 +218,10 @@ void CompileSheet(Library& lib, const SheetSpec& spec, const std::string& outFil
 
   if (!placeholders.empty()) {
     std::string list;
-    for (int i : placeholders) list += (list.empty() ? "" : " ") + std::to_string(i);
+    for (int i : placeholders) {
+      if (!list.empty()) list += ' ';
+      list += std::to_string(i);
+    }
     notes.push_back(spec.Name + ": " + std::to_string(placeholders.size()) + " of " +
                     std::to_string(spec.Patterns.size()) + " patterns are placeholders (" + list +
                     ")");

@@ -235,7 +235,7 @@ void TFormRilo::Moving() {
     SoundFrame();
     FrameCount += 1;
     SPA->Repaint();
-    if (Rest >= 0) SetLabel(LabelRest, "=" + std::to_string(Rest));
+    if (Rest >= 0) SetLabel(LabelRest, '=' + std::to_string(Rest));
     SetLabel(LabelScore, "SC:" + std::to_string(Score));
     SetLabel(LabelRador, Rador->Text());
     std::string gauge = "..........";

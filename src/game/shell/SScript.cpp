@@ -283,7 +283,9 @@ namespace {
 
 // A key as its decimal code; a single digit names the digit's key, so a code below 10 (the
 // window sends 8 for Backspace, 9 for Tab) gets two.
-std::string KeyCodeText(int key) { return (key >= 0 && key < 10 ? "0" : "") + std::to_string(key); }
+std::string KeyCodeText(int key) {
+  return key >= 0 && key < 10 ? '0' + std::to_string(key) : std::to_string(key);
+}
 
 }  // namespace
 
@@ -303,7 +305,7 @@ std::string FormatEvent(const TScriptEvent& e) {
     case TScriptEvent::Cheat: return step + "cheat " + std::to_string(e.Count);
     case TScriptEvent::Keys: {
       std::string line = step + "keys";
-      for (const TBindingKey& key : BindingKeys) line += " " + std::to_string(e.Bindings.*key.Field);
+      for (const TBindingKey& key : BindingKeys) line += ' ' + std::to_string(e.Bindings.*key.Field);
       return line;
     }
     case TScriptEvent::SoundBuffer: return step + "sound buffer " + std::to_string(e.Count) + " " + std::to_string(e.X);
@@ -311,7 +313,7 @@ std::string FormatEvent(const TScriptEvent& e) {
     case TScriptEvent::SoundFail: return step + "sound fail " + std::to_string(e.Count);
     case TScriptEvent::SoundPlayed: {
       std::string line = step + "sound";
-      for (const uint32_t played : e.Played) line += " " + std::to_string(played);
+      for (const uint32_t played : e.Played) line += ' ' + std::to_string(played);
       return line;
     }
   }

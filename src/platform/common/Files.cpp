@@ -47,7 +47,7 @@ std::string TempStem(const std::string& folder, const std::string& base) {
   const long room = std::min(sys::NameMax(folder), sys::PathMax() - 1 - sys::NameLength(folder)) - 1 - kTempSuffix;
   size_t keep = static_cast<size_t>(std::clamp<long>(room, 1, 200));
   while (keep > 1 && keep < base.size() && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;  // whole characters
-  return "." + base.substr(0, keep) + ".";
+  return '.' + base.substr(0, keep) + '.';
 }
 
 // The process id in a temporary name "STEM" + "PID.N.part" (canonical decimals), or -1.
@@ -128,7 +128,7 @@ std::string Printable(std::string_view text) {
   return out;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + Printable(text) + "\""; }
+std::string Quoted(std::string_view text) { return '"' + Printable(text) + '"'; }
 
 // ---- Reading -------------------------------------------------------------------------------
 

@@ -28,7 +28,7 @@ const NamedKey kKeys[] = {
 std::string KeyName(int code) {
   if ((code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z')) return std::string(1, char(code));
   if (code >= 96 && code <= 105) return "Num" + std::to_string(code - 96);
-  if (code >= 112 && code <= 123) return "F" + std::to_string(code - 111);
+  if (code >= 112 && code <= 123) return 'F' + std::to_string(code - 111);
   for (const NamedKey& key : kKeys)
     if (key.Code == code) return key.Name;
   return "";
