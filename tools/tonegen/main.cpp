@@ -1,5 +1,5 @@
-// tonegen: builds the tone file tones.wdt (the waves and envelopes of sound/SFormat.h: 96 waves
-// of 32 samples, 16 envelopes of 32 levels) from the readable description in assets/tones/.
+// tonegen: builds the tone file tones.wdt (the waves and envelopes of engine/sound/SFormat.h: 96
+// waves of 32 samples, 16 envelopes of 32 levels) from the readable description in assets/tones/.
 //   tonegen DESCRIPTION -o tones.wdt
 //
 // Description lines (';' starts a comment):

@@ -22,7 +22,8 @@ struct SimOptions {
   int64_t TraceEvery = 0;
 };
 
-// The input script's events and parser: shell/SScript.h; the script player: shell/SReplay.h.
+// The input script's events and parser: game/shell/SScript.h; the script player:
+// game/shell/SReplay.h.
 
 class SimRunner {
  public:

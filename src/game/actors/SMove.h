@@ -34,7 +34,7 @@ class TMove : public TLinked<TMove> {
   virtual ~TMove();
   TMove(const TMove&) = delete;
   TMove& operator=(const TMove&) = delete;
-  // Actors come from a pool of their own (base/Pool.h).
+  // Actors come from a pool of their own (engine/base/Pool.h).
   static void* operator new(size_t size);
   static void operator delete(void* p, size_t size);
 

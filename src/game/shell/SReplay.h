@@ -1,4 +1,4 @@
-// Record and replay. A play is kept as an input script (shell/SScript.h, the headless runner's
+// Record and replay. A play is kept as an input script (SScript.h, the headless runner's
 // input format) holding, besides the input, what else the run needs to repeat itself exactly.
 // A replay hands the sound device's answers it holds to the wave device (plat::WaveOut::Replay):
 // the headless device answers them, playing the samples up to each count; the window's real

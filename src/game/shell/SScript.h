@@ -1,5 +1,5 @@
 // The input script: the headless runner's input and the form a play is recorded in
-// (shell/SReplay.h). Lines "STEP EVENT ...", the events delivered just before the call of the
+// (SReplay.h). Lines "STEP EVENT ...", the events delivered just before the call of the
 // frame routine that runs step STEP, in file order; "#" starts a comment. Besides keys, clicks
 // and joystick readings a recording holds what else the run needs to repeat itself exactly: the
 // clock reading of the frame routine's first call ("start T"), the time between calls that ran

@@ -38,7 +38,7 @@ class TTitle : public TAppear {
   TLetter* PressLabel = nullptr;
   TLetter* MakerLabel = nullptr;
   TLetter* BestLabel = nullptr;  // where a best score is kept
-  TLetter* NoticeLine = nullptr;  // when there are notices for the player (shell/SNotices.h)
+  TLetter* NoticeLine = nullptr;  // when there are notices for the player (game/core/SNotices.h)
 
   void Move() override;
   // Ends the title's texts when the scene ends without a game being started.
