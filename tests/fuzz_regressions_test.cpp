@@ -190,9 +190,9 @@ TEST(FuzzRegressions, AnEmptyToneFileLeavesTheDefaultTables) {
   const std::string path = dir.Write("tones.wdt", "");
   TEnveloper synth;
   ASSERT_TRUE(synth.LoadTones(path));
-  EXPECT_EQ(synth.Waves[3][0], 103);
-  EXPECT_EQ(synth.Waves[3][31], 153);
-  EXPECT_EQ(synth.Envelopes[2][0], 15);
+  EXPECT_EQ(synth.Tones.Waves[3][0], 103);
+  EXPECT_EQ(synth.Tones.Waves[3][31], 153);
+  EXPECT_EQ(synth.Tones.Envelopes[2][0], 15);
 }
 
 // "1 down 06" is key code 6, which a recording wrote as "1 down 6": that reads back as the

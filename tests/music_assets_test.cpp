@@ -95,9 +95,9 @@ class MusicAssets : public ::testing::Test {
       const TEnveloper& synth = *vb.Synth;
       bool done = true;
       for (int v = 0; v < VoiceCount; ++v) {
-        if (!synth.TrackData[v] || synth.State[v] == VoiceEnded) continue;
-        loops[v] += synth.Track[v] < last[v];
-        last[v] = synth.Track[v];
+        if (!synth.Voices[v].TrackData || synth.Voices[v].State == VoiceEnded) continue;
+        loops[v] += synth.Voices[v].Track < last[v];
+        last[v] = synth.Voices[v].Track;
         done = done && loops[v] >= 2;
       }
       EXPECT_LT(ms, 200000u) << "two loops take more than 200 s";

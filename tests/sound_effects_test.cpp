@@ -257,10 +257,10 @@ TEST_F(Bank, TheFrameHandOffPlaysTheEffectAndRendersTheMusic) {
   EXPECT_TRUE(vb.Synth->IsOpen);
   Frame();
   Frame();
-  EXPECT_EQ(vb.Synth->State[0], VoicePlaying);
+  EXPECT_EQ(vb.Synth->Voices[0].State, VoicePlaying);
   EXPECT_EQ(vb.Synth->WriteEnd, 750);
   StopMusic();
-  EXPECT_EQ(vb.Synth->State[0], VoiceEnded);
+  EXPECT_EQ(vb.Synth->Voices[0].State, VoiceEnded);
   SoundOn = false;
   Frame();
   EXPECT_EQ(vb.Synth->WriteEnd, 750);  // sound off: nothing renders

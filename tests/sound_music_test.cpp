@@ -101,28 +101,28 @@ TEST_F(Music, TruncatedOrOversizedTracksFailWithNoSongLeft) {
     EXPECT_EQ(vb.LoadMusic(dir.Write("bad.vbm", c.file)), vstatus::BadMusic) << c.what;
     EXPECT_EQ(TrackCount(), 0) << c.what;
     for (int v = 0; v < VoiceCount; ++v) {
-      EXPECT_EQ(vb.Synth->State[v], VoiceEnded) << c.what;
-      EXPECT_EQ(vb.Synth->TrackData[v], nullptr) << c.what;
+      EXPECT_EQ(vb.Synth->Voices[v].State, VoiceEnded) << c.what;
+      EXPECT_EQ(vb.Synth->Voices[v].TrackData, nullptr) << c.what;
     }
   }
 }
 
 TEST_F(Music, StartSongHandsTheTracksToTheVoicesAndRestartsFromTheBeginning) {
   EXPECT_EQ(vb.StartSong(), vstatus::Ok);  // no song: nothing starts
-  for (int v = 0; v < VoiceCount; ++v) EXPECT_EQ(vb.Synth->State[v], VoiceEnded);
+  for (int v = 0; v < VoiceCount; ++v) EXPECT_EQ(vb.Synth->Voices[v].State, VoiceEnded);
   ASSERT_EQ(vb.LoadMusic(dir.Write("a.vbm", MusicFile({Code().Vol(50).Note(40, 30000).End().B}))),
             vstatus::Ok);
-  EXPECT_EQ(vb.Synth->State[0], VoiceEnded);  // loading starts nothing
+  EXPECT_EQ(vb.Synth->Voices[0].State, VoiceEnded);  // loading starts nothing
   EXPECT_EQ(vb.StartSong(), vstatus::Ok);
-  EXPECT_EQ(vb.Synth->State[0], VoicePlaying);
+  EXPECT_EQ(vb.Synth->Voices[0].State, VoicePlaying);
   vb.Render();
   host.Scripted.Bytes += 1000;
   vb.Render();
-  EXPECT_EQ(vb.Synth->Track[0], 5);  // on the end byte, after the note
+  EXPECT_EQ(vb.Synth->Voices[0].Track, 5);  // on the end byte, after the note
   vb.StartSong();
-  EXPECT_EQ(vb.Synth->Track[0], 0);
+  EXPECT_EQ(vb.Synth->Voices[0].Track, 0);
   vb.StopAll();
-  EXPECT_EQ(vb.Synth->State[0], VoiceEnded);
+  EXPECT_EQ(vb.Synth->Voices[0].State, VoiceEnded);
   vb.FreeTracks();
   EXPECT_EQ(TrackCount(), 0);
 }
@@ -150,7 +150,7 @@ TEST_F(Music, WithoutADeviceEverythingReportsStatus4AndRetries) {
   ASSERT_EQ(vb.LoadMusic(dir.Write("a.vbm", MusicFile(TenTracks()))), vstatus::Ok);
   EXPECT_EQ(vb.StartSong(), vstatus::NoDevice);
   EXPECT_TRUE(vb.Unavailable());
-  EXPECT_EQ(vb.Synth->State[0], VoiceEnded);
+  EXPECT_EQ(vb.Synth->Voices[0].State, VoiceEnded);
   vb.Render();
   vb.StopAll();
   EXPECT_EQ(host.Scripted.Polls, 0);
@@ -173,12 +173,12 @@ TEST_F(Music, CreationLoadsTheToneFileOfTheWorkingDirectory) {
   {
     InDir in(dir.Path / "with");
     const TVombrel withTones;
-    EXPECT_EQ(withTones.Synth->Waves[0][0], 42);
-    EXPECT_EQ(withTones.Synth->Envelopes[15][31], 42);
+    EXPECT_EQ(withTones.Synth->Tones.Waves[0][0], 42);
+    EXPECT_EQ(withTones.Synth->Tones.Envelopes[15][31], 42);
   }
   InDir in(dir.Path / "without");
   const TVombrel defaults;
-  EXPECT_EQ(defaults.Synth->Waves[0][0], 103);
+  EXPECT_EQ(defaults.Synth->Tones.Waves[0][0], 103);
 }
 
 TEST_F(Music, TitleIsTheLastCueText) {
@@ -291,9 +291,9 @@ TEST_F(Music, ASongReadsEachSampledToneFileOnceAndARenderDoesBoundedWork) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_LT(seconds, 2.0);  // it took 7 s
-    ASSERT_EQ(vb.Synth->SampleTones[0] != nullptr, c.There);
+    ASSERT_EQ(vb.Synth->Tones.SampleTones[0] != nullptr, c.There);
     if (c.There) {
-      EXPECT_EQ(vb.Synth->SampleTones[0]->Count, 1024);
+      EXPECT_EQ(vb.Synth->Tones.SampleTones[0]->Count, 1024);
     }
     EXPECT_LE(vb.Synth->PeakWork, TEnveloper::MaxWorkPerRender + 64);
     // The next song reads it again.
@@ -301,10 +301,10 @@ TEST_F(Music, ASongReadsEachSampledToneFileOnceAndARenderDoesBoundedWork) {
     vb.StartSong();
     host.Scripted.Bytes += 375;
     vb.Render();
-    ASSERT_NE(vb.Synth->SampleTones[0], nullptr);
-    EXPECT_EQ(vb.Synth->SampleTones[0]->Count, 512);
+    ASSERT_NE(vb.Synth->Tones.SampleTones[0], nullptr);
+    EXPECT_EQ(vb.Synth->Tones.SampleTones[0]->Count, 512);
     std::filesystem::remove(dir.File("tone.wav"));
-    vb.Synth->SampleTones[0].reset();
+    vb.Synth->Tones.SampleTones[0].reset();
     plat::SetDataFolder(before);
   }
 }
@@ -326,14 +326,14 @@ TEST_F(Music, WorkBeyondARendersWaitsForTheNextAndAToneFileTooLargeIsRefused) {
   vb.StartSong();
   vb.Render();  // the first render writes a single sample
   EXPECT_EQ(vb.Title(), cue);
-  EXPECT_EQ(vb.Synth->SampleTones[1], nullptr);  // waits
-  EXPECT_EQ(vb.Synth->Volume[0], 0);
+  EXPECT_EQ(vb.Synth->Tones.SampleTones[1], nullptr);  // waits
+  EXPECT_EQ(vb.Synth->Voices[0].Volume, 0);
   host.Scripted.Bytes += 375;
   vb.Render();
-  ASSERT_NE(vb.Synth->SampleTones[1], nullptr);
-  EXPECT_EQ(vb.Synth->SampleTones[1]->Count, most);  // read, in a render of its own
-  EXPECT_EQ(vb.Synth->Volume[0], 77);
-  EXPECT_EQ(vb.Synth->SampleTones[2], nullptr);  // refused
-  EXPECT_EQ(vb.Synth->Increment[0], vb.Synth->NoteIncrement[36]);
+  ASSERT_NE(vb.Synth->Tones.SampleTones[1], nullptr);
+  EXPECT_EQ(vb.Synth->Tones.SampleTones[1]->Count, most);  // read, in a render of its own
+  EXPECT_EQ(vb.Synth->Voices[0].Volume, 77);
+  EXPECT_EQ(vb.Synth->Tones.SampleTones[2], nullptr);  // refused
+  EXPECT_EQ(vb.Synth->Voices[0].Increment, vb.Synth->Tones.NoteIncrement[36]);
   plat::SetDataFolder(before);
 }

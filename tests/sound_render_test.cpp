@@ -75,21 +75,21 @@ Bytes RandomTrack(std::mt19937& rng, int voice) {
 
 void ExpectSame(const TEnveloper& a, const TEnveloper& b, const std::string& where) {
   ASSERT_EQ(std::memcmp(a.Buffer, b.Buffer, sizeof a.Buffer), 0) << where;
-  ASSERT_EQ(std::memcmp(a.Waves, b.Waves, sizeof a.Waves), 0) << where;
-  ASSERT_EQ(std::memcmp(a.Envelopes, b.Envelopes, sizeof a.Envelopes), 0) << where;
+  ASSERT_EQ(std::memcmp(a.Tones.Waves, b.Tones.Waves, sizeof a.Tones.Waves), 0) << where;
+  ASSERT_EQ(std::memcmp(a.Tones.Envelopes, b.Tones.Envelopes, sizeof a.Tones.Envelopes), 0) << where;
   ASSERT_EQ(a.Tick, b.Tick) << where;
   ASSERT_EQ(a.TickFrac, b.TickFrac) << where;
   ASSERT_EQ(a.Tempo, b.Tempo) << where;
   ASSERT_EQ(a.EffectLeft, b.EffectLeft) << where;
   ASSERT_EQ(a.Title, b.Title) << where;
   for (int v = 0; v < VoiceCount; ++v) {
-    ASSERT_EQ(a.Phase[v], b.Phase[v]) << where << " voice " << v;
-    ASSERT_EQ(a.Increment[v], b.Increment[v]) << where << " voice " << v;
-    ASSERT_EQ(a.EnvPos[v], b.EnvPos[v]) << where << " voice " << v;
-    ASSERT_EQ(a.VibPhase[v], b.VibPhase[v]) << where << " voice " << v;
-    ASSERT_EQ(a.State[v], b.State[v]) << where << " voice " << v;
-    ASSERT_EQ(a.Track[v], b.Track[v]) << where << " voice " << v;
-    ASSERT_EQ(a.Next[v], b.Next[v]) << where << " voice " << v;
+    ASSERT_EQ(a.Voices[v].Phase, b.Voices[v].Phase) << where << " voice " << v;
+    ASSERT_EQ(a.Voices[v].Increment, b.Voices[v].Increment) << where << " voice " << v;
+    ASSERT_EQ(a.Voices[v].EnvPos, b.Voices[v].EnvPos) << where << " voice " << v;
+    ASSERT_EQ(a.Voices[v].VibPhase, b.Voices[v].VibPhase) << where << " voice " << v;
+    ASSERT_EQ(a.Voices[v].State, b.Voices[v].State) << where << " voice " << v;
+    ASSERT_EQ(a.Voices[v].Track, b.Voices[v].Track) << where << " voice " << v;
+    ASSERT_EQ(a.Voices[v].Next, b.Voices[v].Next) << where << " voice " << v;
   }
 }
 

@@ -48,14 +48,14 @@ TEST_F(Synth, WorkedExamplePlaysMiddleCForExactlyOneSecondAndEnds) {
   // from sample 1 to sample 22050 and the end command runs at sample 22050.
   Bytes out = Run(1);
   EXPECT_EQ(out[0], 128);
-  EXPECT_EQ(env.Volume[0], 128);
-  EXPECT_EQ(env.Increment[0], env.NoteIncrement[36]);
+  EXPECT_EQ(env.Voices[0].Volume, 128);
+  EXPECT_EQ(env.Voices[0].Increment, env.Tones.NoteIncrement[36]);
   out = Run(22049);
   EXPECT_EQ(out[0], 104);  // wave byte 103 at level 15 x 128: 103 * 1920 / 2048 - 120 = -24
-  EXPECT_EQ(env.State[0], VoicePlaying);
+  EXPECT_EQ(env.Voices[0].State, VoicePlaying);
   Run(1);
-  EXPECT_EQ(env.State[0], VoiceEnded);
-  EXPECT_EQ(env.Track[0], 7);  // stays on the end byte
+  EXPECT_EQ(env.Voices[0].State, VoiceEnded);
+  EXPECT_EQ(env.Voices[0].Track, 7);  // stays on the end byte
   out = Run(100);
   EXPECT_EQ(LastNotSilent(out), -1);
 }
@@ -66,94 +66,94 @@ TEST_F(Synth, DefaultEnvelopeFallsToZeroAfter12288SamplesAndHolds) {
   // Sample 0 starts the note; samples 1 ... 12288 are at steps 0 to 29, step 30 is silent.
   EXPECT_EQ(LastNotSilent(out), 12288);
   EXPECT_NE(out[12288], 128);
-  EXPECT_EQ(env.EnvPos[0], 65535);
+  EXPECT_EQ(env.Voices[0].EnvPos, 65535);
 }
 
 TEST_F(Synth, VolumeZeroIsSilentFreezesThePhaseButTheEnvelopeRuns) {
   Play(0, Code().Vol(0).Note(45, 5000).End());
   const Bytes out = Run(1001);
   EXPECT_EQ(LastNotSilent(out), -1);
-  EXPECT_EQ(env.Phase[0], 0u);
-  EXPECT_EQ(env.EnvPos[0], 5000);  // 1000 samples after the note at speed 5
+  EXPECT_EQ(env.Voices[0].Phase, 0u);
+  EXPECT_EQ(env.Voices[0].EnvPos, 5000);  // 1000 samples after the note at speed 5
 }
 
 TEST_F(Synth, SlideMovesTheIncrementLinearlyAndTheNextNoteEndsIt) {
   Play(0, Held().Slide(36, 48, 1000).Rest(100).Note(40, 100).End());
   Run(1);
-  const int32_t from = env.NoteIncrement[36], to = env.NoteIncrement[48];
-  EXPECT_EQ(env.SlideFrom[0], from);
-  EXPECT_EQ(env.SlideTo[0], to);
-  EXPECT_EQ(env.SlideTicks[0], 1000);
+  const int32_t from = env.Tones.NoteIncrement[36], to = env.Tones.NoteIncrement[48];
+  EXPECT_EQ(env.Voices[0].SlideFrom, from);
+  EXPECT_EQ(env.Voices[0].SlideTo, to);
+  EXPECT_EQ(env.Voices[0].SlideTicks, 1000);
   for (int k : {1, 250, 999}) {
     Run(k - (k == 1 ? 0 : (k == 250 ? 1 : 250)));
-    EXPECT_EQ(env.Increment[0], to / 1000 * k + from / 1000 * (1000 - k)) << "after " << k;
+    EXPECT_EQ(env.Voices[0].Increment, to / 1000 * k + from / 1000 * (1000 - k)) << "after " << k;
   }
   Run(1);  // sample 1000: the slide's end, then the rest
-  EXPECT_EQ(env.Increment[0], to / 1000 * 1000);
-  EXPECT_TRUE(env.Silent[0]);
-  EXPECT_EQ(env.SlideTicks[0], 1000);  // a rest keeps the slide settings
+  EXPECT_EQ(env.Voices[0].Increment, to / 1000 * 1000);
+  EXPECT_TRUE(env.Voices[0].Silent);
+  EXPECT_EQ(env.Voices[0].SlideTicks, 1000);  // a rest keeps the slide settings
   Run(100);
-  EXPECT_EQ(env.Increment[0], env.NoteIncrement[40]);
-  EXPECT_EQ(env.SlideTicks[0], -1);
+  EXPECT_EQ(env.Voices[0].Increment, env.Tones.NoteIncrement[40]);
+  EXPECT_EQ(env.Voices[0].SlideTicks, -1);
 }
 
 TEST_F(Synth, SlideOfZeroTicksOrOutsideTheTableKeepsThePitch) {
   Play(0, Held().Note(45, 10).Slide(36, 48, 0).Slide(36, 96, 50).Note(40, 10).End());
   Run(11);
-  EXPECT_EQ(env.Increment[0], env.NoteIncrement[45]);  // a slide of 0 ticks changes nothing
+  EXPECT_EQ(env.Voices[0].Increment, env.Tones.NoteIncrement[45]);  // a slide of 0 ticks changes nothing
   Run(1);  // the second slide has a note outside the table
-  EXPECT_EQ(env.SlideTicks[0], -1);
+  EXPECT_EQ(env.Voices[0].SlideTicks, -1);
   Run(40);
-  EXPECT_EQ(env.Increment[0], env.NoteIncrement[45]);
-  EXPECT_EQ(env.State[0], VoicePlaying);  // its duration still counts
+  EXPECT_EQ(env.Voices[0].Increment, env.Tones.NoteIncrement[45]);
+  EXPECT_EQ(env.Voices[0].State, VoicePlaying);  // its duration still counts
   Run(10);
-  EXPECT_EQ(env.Increment[0], env.NoteIncrement[40]);
+  EXPECT_EQ(env.Voices[0].Increment, env.Tones.NoteIncrement[40]);
 }
 
 TEST_F(Synth, TiedNoteKeepsTheEnvelopeAndVibratoRunning) {
   Play(0, Code().Vol(128).Vibrato(1, 15, 10).Note(36, 1000).Tie().Note(43, 1000).Note(36, 10).End());
   Run(1001);
-  const uint16_t env1000 = env.EnvPos[0];
+  const uint16_t env1000 = env.Voices[0].EnvPos;
   EXPECT_EQ(env1000, 5000);  // the tied note did not restart the envelope...
-  EXPECT_NE(env.VibPhase[0], 0u);  // ...nor the vibrato
+  EXPECT_NE(env.Voices[0].VibPhase, 0u);  // ...nor the vibrato
   Run(1000);  // the untied note restarts both
-  EXPECT_EQ(env.EnvPos[0], 0);
-  EXPECT_EQ(env.VibPhase[0], 0u);
+  EXPECT_EQ(env.Voices[0].EnvPos, 0);
+  EXPECT_EQ(env.Voices[0].VibPhase, 0u);
 }
 
 TEST_F(Synth, RestSilencesTheVoiceAndHoldsItsPhase) {
   Play(0, Held().Note(36, 100).Rest(500).Note(36, 100).End());
   Run(101);
-  const uint32_t phase = env.Phase[0];
+  const uint32_t phase = env.Voices[0].Phase;
   const Bytes rest = Run(500);
   EXPECT_EQ(LastNotSilent(rest), -1);
-  EXPECT_EQ(env.Phase[0], phase);
-  EXPECT_FALSE(env.Silent[0]);  // the note after the rest runs at the rest's last sample
+  EXPECT_EQ(env.Voices[0].Phase, phase);
+  EXPECT_FALSE(env.Voices[0].Silent);  // the note after the rest runs at the rest's last sample
 }
 
 TEST_F(Synth, DetuneAtTheTopNoteStaysWithin32Bits) {
   Play(0, Held().Detune(127).Note(95, 10).Detune(-128).Note(95, 10).End());
   Run(1);
-  const int64_t top = env.NoteIncrement[95];
-  EXPECT_EQ(env.Increment[0], top + 127 * (top / 2048));
+  const int64_t top = env.Tones.NoteIncrement[95];
+  EXPECT_EQ(env.Voices[0].Increment, top + 127 * (top / 2048));
   Run(10);
-  EXPECT_EQ(env.Increment[0], top - 128 * (top / 2048));
+  EXPECT_EQ(env.Voices[0].Increment, top - 128 * (top / 2048));
 }
 
 TEST_F(Synth, VibratoSwingsBySineTimesDepthAndCyclesIn65536OverSpeed) {
   Play(0, Held().Vibrato(1, 16, 64).Note(45, 20000).End());
   Run(1);
-  const int32_t inc = env.NoteIncrement[45];
-  EXPECT_EQ(env.VibSpeed[0], 16 * 65536);
+  const int32_t inc = env.Tones.NoteIncrement[45];
+  EXPECT_EQ(env.Voices[0].VibSpeed, 16 * 65536);
   int64_t biggest = 0, smallest = INT64_MAX;
   for (int i = 0; i < 4096; ++i) {
-    const uint32_t before = env.Phase[0];
+    const uint32_t before = env.Voices[0].Phase;
     Run(1);
-    const int64_t step = static_cast<uint32_t>(env.Phase[0] - before);
+    const int64_t step = static_cast<uint32_t>(env.Voices[0].Phase - before);
     biggest = std::max(biggest, step);
     smallest = std::min(smallest, step);
   }
-  EXPECT_EQ(env.VibPhase[0], 0u);  // one whole cycle in 65536 / 16 = 4096 samples
+  EXPECT_EQ(env.Voices[0].VibPhase, 0u);  // one whole cycle in 65536 / 16 = 4096 samples
   EXPECT_EQ(biggest, inc + 126 * (inc / 512) * 64 / 256);
   EXPECT_EQ(smallest, inc - 126 * (inc / 512) * 64 / 256);
   // About depth x 127 / 131072 of the note: 6.2 % at depth 64.
@@ -166,7 +166,7 @@ TEST_F(Synth, ExtremeSettingsWrapInsteadOfOverflowing) {
   Play(0, Held().Detune(127).Vibrato(1, 127, 127).Tempo(65535).Note(95, 60000)
               .Slide(95, 0, 1).Slide(0, 95, 65535).Jump(-13));
   Run(60000);
-  EXPECT_EQ(env.State[0], VoicePlaying);
+  EXPECT_EQ(env.Voices[0].State, VoicePlaying);
 }
 
 TEST_F(Synth, TempoZeroHoldsEveryVoice) {
@@ -174,8 +174,8 @@ TEST_F(Synth, TempoZeroHoldsEveryVoice) {
   const int32_t tick = env.Tick;
   Run(5000);
   EXPECT_EQ(env.Tick, tick);  // the tempo command runs before the clock advances
-  EXPECT_EQ(env.Increment[0], env.NoteIncrement[36]);
-  EXPECT_EQ(env.State[0], VoicePlaying);
+  EXPECT_EQ(env.Voices[0].Increment, env.Tones.NoteIncrement[36]);
+  EXPECT_EQ(env.Voices[0].State, VoicePlaying);
 }
 
 TEST_F(Synth, TempoScalesTheTicksPerSample) {
@@ -192,18 +192,18 @@ TEST_F(Synth, SyncHoldsTheWaitingVoicesUntilTheLastOneWaits) {
   Play(1, Held().Sync().Note(43, 50).End());
   Play(2, Held().Note(48, 300).Sync().Note(52, 50).End());
   Run(1);
-  EXPECT_EQ(env.State[0], VoicePlaying);
-  EXPECT_EQ(env.State[1], VoiceWaiting);
+  EXPECT_EQ(env.Voices[0].State, VoicePlaying);
+  EXPECT_EQ(env.Voices[1].State, VoiceWaiting);
   Run(100);  // voice 0 reaches its sync at sample 100
-  EXPECT_EQ(env.State[0], VoiceWaiting);
-  EXPECT_EQ(env.State[2], VoicePlaying);
+  EXPECT_EQ(env.Voices[0].State, VoiceWaiting);
+  EXPECT_EQ(env.Voices[2].State, VoicePlaying);
   Run(200);  // voice 2 waits at sample 300: all go on one tick later
-  for (int v = 0; v < 3; ++v) EXPECT_EQ(env.State[v], VoicePlaying) << v;
-  EXPECT_EQ(env.Increment[0], env.NoteIncrement[36]);
+  for (int v = 0; v < 3; ++v) EXPECT_EQ(env.Voices[v].State, VoicePlaying) << v;
+  EXPECT_EQ(env.Voices[0].Increment, env.Tones.NoteIncrement[36]);
   Run(1);
-  EXPECT_EQ(env.Increment[0], env.NoteIncrement[40]);
-  EXPECT_EQ(env.Increment[1], env.NoteIncrement[43]);
-  EXPECT_EQ(env.Increment[2], env.NoteIncrement[52]);
+  EXPECT_EQ(env.Voices[0].Increment, env.Tones.NoteIncrement[40]);
+  EXPECT_EQ(env.Voices[1].Increment, env.Tones.NoteIncrement[43]);
+  EXPECT_EQ(env.Voices[2].Increment, env.Tones.NoteIncrement[52]);
 }
 
 TEST_F(Synth, AVoiceThatEndsReleasesTheWaitingOnes) {
@@ -211,14 +211,14 @@ TEST_F(Synth, AVoiceThatEndsReleasesTheWaitingOnes) {
   Play(1, Held().Sync().Note(43, 50).End());
   Play(2, Held().Note(48, 300).End());
   Run(300);
-  EXPECT_EQ(env.State[0], VoiceWaiting);
+  EXPECT_EQ(env.Voices[0].State, VoiceWaiting);
   Run(1);  // voice 2 ends at sample 300
-  EXPECT_EQ(env.State[2], VoiceEnded);
-  EXPECT_EQ(env.State[0], VoicePlaying);
-  EXPECT_EQ(env.State[1], VoicePlaying);
+  EXPECT_EQ(env.Voices[2].State, VoiceEnded);
+  EXPECT_EQ(env.Voices[0].State, VoicePlaying);
+  EXPECT_EQ(env.Voices[1].State, VoicePlaying);
   Run(1);
-  EXPECT_EQ(env.Increment[0], env.NoteIncrement[40]);
-  EXPECT_EQ(env.Increment[1], env.NoteIncrement[43]);
+  EXPECT_EQ(env.Voices[0].Increment, env.Tones.NoteIncrement[40]);
+  EXPECT_EQ(env.Voices[1].Increment, env.Tones.NoteIncrement[43]);
 }
 
 TEST_F(Synth, OneJumpPerSampleLoopsASecondStopsTheVoice) {
@@ -226,11 +226,11 @@ TEST_F(Synth, OneJumpPerSampleLoopsASecondStopsTheVoice) {
   Play(1, Code().Jump(0));                // jumps onto itself: stopped at the first render
   Play(2, Held().Note(36, 0).Jump(-3));   // a loop of no duration: two jumps in one sample
   Run(1);
-  EXPECT_EQ(env.State[1], VoiceEnded);
-  EXPECT_EQ(env.State[2], VoiceEnded);
+  EXPECT_EQ(env.Voices[1].State, VoiceEnded);
+  EXPECT_EQ(env.Voices[2].State, VoiceEnded);
   Run(10000);
-  EXPECT_EQ(env.State[0], VoicePlaying);
-  EXPECT_EQ(env.Track[0], 7);
+  EXPECT_EQ(env.Voices[0].State, VoicePlaying);
+  EXPECT_EQ(env.Voices[0].Track, 7);
 }
 
 TEST_F(Synth, AVoiceRunsAtMostTheBoundOfCommandsInASampleAndGoesOnAtTheNext) {
@@ -246,15 +246,15 @@ TEST_F(Synth, AVoiceRunsAtMostTheBoundOfCommandsInASampleAndGoesOnAtTheNext) {
   constexpr int32_t bound = TEnveloper::MaxCommandsPerSample;
   const int32_t before = (2 + 1000 + bound - 1) / bound;  // samples until the note comes
   Run(before - 1);
-  EXPECT_EQ(env.Track[0], loop + before * bound - bound - 2);
-  EXPECT_EQ(env.Increment[0], 0);
+  EXPECT_EQ(env.Voices[0].Track, loop + before * bound - bound - 2);
+  EXPECT_EQ(env.Voices[0].Increment, 0);
   Run(1);
-  EXPECT_EQ(env.Track[0], loop + 1003);
-  EXPECT_EQ(env.Increment[0], env.NoteIncrement[36]);
+  EXPECT_EQ(env.Voices[0].Track, loop + 1003);
+  EXPECT_EQ(env.Voices[0].Increment, env.Tones.NoteIncrement[36]);
   Run(5000);
-  EXPECT_EQ(env.State[0], VoicePlaying);
+  EXPECT_EQ(env.Voices[0].State, VoicePlaying);
   EXPECT_EQ(env.PeakCommands, bound);
-  EXPECT_EQ(env.Increment[1], env.NoteIncrement[45]);  // the other voice plays on untouched
+  EXPECT_EQ(env.Voices[1].Increment, env.Tones.NoteIncrement[45]);  // the other voice plays on untouched
 }
 
 TEST_F(Synth, BrokenTracksEndTheirVoiceWithoutReadingPastTheEnd) {
@@ -280,8 +280,8 @@ TEST_F(Synth, BrokenTracksEndTheirVoiceWithoutReadingPastTheEnd) {
     env.Title = "before";
     env.SetTrack(0, block.data(), static_cast<int32_t>(c.code.size()));
     Run(2);
-    EXPECT_EQ(env.State[0], VoiceEnded) << c.what;
-    EXPECT_EQ(env.Track[0], c.trackAfter) << c.what;
+    EXPECT_EQ(env.Voices[0].State, VoiceEnded) << c.what;
+    EXPECT_EQ(env.Voices[0].Track, c.trackAfter) << c.what;
     EXPECT_EQ(env.Title, "before") << c.what;
     env.SetTrack(0, nullptr, 0);
     Run(1);
@@ -289,9 +289,9 @@ TEST_F(Synth, BrokenTracksEndTheirVoiceWithoutReadingPastTheEnd) {
 }
 
 TEST_F(Synth, VoiceWithoutTrackEndsAtTheNextRender) {
-  env.State[3] = VoicePlaying;
+  env.Voices[3].State = VoicePlaying;
   Run(1);
-  EXPECT_EQ(env.State[3], VoiceEnded);
+  EXPECT_EQ(env.Voices[3].State, VoiceEnded);
 }
 
 TEST_F(Synth, TablesAndTextsFromTheTrack) {
@@ -305,20 +305,20 @@ TEST_F(Synth, TablesAndTextsFromTheTrack) {
   c.Tone(7).Raw({0x6B, 99}).Note(40, 10).End();
   Play(0, c);
   Run(1);
-  for (int i = 0; i < 32; ++i) EXPECT_EQ(env.Waves[7][i], i * 8);
-  for (int i = 0; i < 32; ++i) EXPECT_EQ(env.Envelopes[2][i], std::min(i, 15));
-  EXPECT_EQ(env.Envelope[0], 2);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(env.Tones.Waves[7][i], i * 8);
+  for (int i = 0; i < 32; ++i) EXPECT_EQ(env.Tones.Envelopes[2][i], std::min(i, 15));
+  EXPECT_EQ(env.Voices[0].Envelope, 2);
   EXPECT_EQ(env.Title, "Credits A");
   EXPECT_EQ(env.FileName, "x.wav");
-  EXPECT_EQ(env.WavePtr[0], env.Waves[7]);
-  EXPECT_EQ(env.Increment[0], env.NoteIncrement[40]);
+  EXPECT_EQ(env.Voices[0].WavePtr, env.Tones.Waves[7]);
+  EXPECT_EQ(env.Voices[0].Increment, env.Tones.NoteIncrement[40]);
 }
 
 TEST_F(Synth, NoiseWaveGetsUniformValuesFrom90To167) {
   Run(3000);
   int seen[256] = {};
   for (int i = 0; i < 20; ++i) {
-    for (uint8_t b : env.Waves[NoiseWave]) {
+    for (uint8_t b : env.Tones.Waves[NoiseWave]) {
       ASSERT_GE(b, 90);
       ASSERT_LE(b, 167);
       ++seen[b];
@@ -337,17 +337,17 @@ TEST_F(Synth, SampledToneAtNote36PlaysAtItsOwnRateAndAnOctaveUpAtTwice) {
   InDir in(dir.Path);
   Play(0, Held().Sample("tone.wav", 96).Tone(96).Note(36, 500).Note(48, 500).End());
   Run(1);
-  ASSERT_NE(env.SampleTones[0], nullptr);
-  EXPECT_EQ(env.SampleTones[0]->Count, 1024);
-  EXPECT_EQ(env.Shift[0], 10);
-  EXPECT_TRUE(env.OneShot[0]);
+  ASSERT_NE(env.Tones.SampleTones[0], nullptr);
+  EXPECT_EQ(env.Tones.SampleTones[0]->Count, 1024);
+  EXPECT_EQ(env.Voices[0].Shift, 10);
+  EXPECT_TRUE(env.Voices[0].OneShot);
   const int64_t lap = int64_t{1} << 22;  // one sample byte of the 1024
-  EXPECT_EQ(env.Increment[0], lap / (env.NoteIncrement[36] / 65536) * (env.NoteIncrement[36] / 65536));
-  EXPECT_NEAR(double(env.Increment[0]) / lap, 1.0, 0.001);
+  EXPECT_EQ(env.Voices[0].Increment, lap / (env.Tones.NoteIncrement[36] / 65536) * (env.Tones.NoteIncrement[36] / 65536));
+  EXPECT_NEAR(double(env.Voices[0].Increment) / lap, 1.0, 0.001);
   const Bytes out = Run(499);
   EXPECT_GT(out[10], 128);  // the first half of the sample
   Run(1);
-  EXPECT_NEAR(double(env.Increment[0]) / lap, 2.0, 0.005);
+  EXPECT_NEAR(double(env.Voices[0].Increment) / lap, 2.0, 0.005);
 }
 
 TEST_F(Synth, OneShotSamplePlaysOnceAndStopsBeforeTheWrap) {
@@ -360,8 +360,8 @@ TEST_F(Synth, OneShotSamplePlaysOnceAndStopsBeforeTheWrap) {
   // increment is a little short of one byte per sample, so byte 298 still sounds at 300.
   EXPECT_EQ(LastNotSilent(out), 300);
   EXPECT_EQ(out[301], 128);
-  EXPECT_GE(static_cast<int32_t>(env.Phase[0]), -2 * env.Increment[0]);
-  EXPECT_LT(static_cast<int32_t>(env.Phase[0]), 0);
+  EXPECT_GE(static_cast<int32_t>(env.Voices[0].Phase), -2 * env.Voices[0].Increment);
+  EXPECT_LT(static_cast<int32_t>(env.Voices[0].Phase), 0);
 }
 
 TEST_F(Synth, SampledToneNamesMustBePlainFileNames) {
@@ -376,15 +376,15 @@ TEST_F(Synth, SampledToneNamesMustBePlainFileNames) {
   const std::string absolute = dir.File("ok.wav");
   for (const std::string& name : {parent, absolute, std::string("sub/inner.wav"), std::string("..")}) {
     env.LoadSampleTone(name, 97);
-    EXPECT_EQ(env.SampleTones[1], nullptr) << name;
+    EXPECT_EQ(env.Tones.SampleTones[1], nullptr) << name;
   }
   env.LoadSampleTone("inner.wav", 95);  // tone outside 96 ... 111
   env.LoadSampleTone("inner.wav", 112);
   env.LoadSampleTone("../short.wav", 97);
-  for (const auto& slot : env.SampleTones) EXPECT_EQ(slot, nullptr);
+  for (const auto& slot : env.Tones.SampleTones) EXPECT_EQ(slot, nullptr);
   env.LoadSampleTone("inner.wav", 97);
-  ASSERT_NE(env.SampleTones[1], nullptr);
-  EXPECT_EQ(env.SampleTones[1]->SizeExp, 7);
+  ASSERT_NE(env.Tones.SampleTones[1], nullptr);
+  EXPECT_EQ(env.Tones.SampleTones[1]->SizeExp, 7);
 }
 
 TEST_F(Synth, ReplacingASampleMovesItsVoicesToWaveZero) {
@@ -394,20 +394,20 @@ TEST_F(Synth, ReplacingASampleMovesItsVoicesToWaveZero) {
   dir.Write("bad.wav", WavFile(Bytes(50, 50), 1, 11025));
   InDir in(dir.Path);
   env.LoadSampleTone("a.wav", 98);
-  env.SetTone(0, 98);
-  env.SetTone(1, 98);
-  env.SetTone(1, 120);  // only the tone number changes: it still plays the sample
-  ASSERT_EQ(env.WavePtr[1], env.SampleTones[2]->Data);
+  env.Voices[0].SetTone(env.Tones, 98);
+  env.Voices[1].SetTone(env.Tones, 98);
+  env.Voices[1].SetTone(env.Tones, 120);  // only the tone number changes: it still plays the sample
+  ASSERT_EQ(env.Voices[1].WavePtr, env.Tones.SampleTones[2]->Data);
   env.LoadSampleTone("bad.wav", 98);
-  EXPECT_EQ(env.SampleTones[2]->Count, 128);  // a file not accepted leaves the slot
-  env.SetTone(0, 98);
-  env.SetTone(1, 98);
-  env.SetTone(1, 120);
+  EXPECT_EQ(env.Tones.SampleTones[2]->Count, 128);  // a file not accepted leaves the slot
+  env.Voices[0].SetTone(env.Tones, 98);
+  env.Voices[1].SetTone(env.Tones, 98);
+  env.Voices[1].SetTone(env.Tones, 120);
   env.LoadSampleTone("b.wav", 98);
-  EXPECT_EQ(env.SampleTones[2]->Count, 64);
+  EXPECT_EQ(env.Tones.SampleTones[2]->Count, 64);
   for (int v : {0, 1}) {
-    EXPECT_EQ(env.WavePtr[v], env.Waves[0]) << v;
-    EXPECT_EQ(env.Shift[v], 5) << v;
+    EXPECT_EQ(env.Voices[v].WavePtr, env.Tones.Waves[0]) << v;
+    EXPECT_EQ(env.Voices[v].Shift, 5) << v;
   }
 }
 
@@ -472,12 +472,12 @@ TEST_F(Synth, ToneFileReplacesWavesAndEnvelopesAsFarAsItReaches) {
   Bytes waves(3072, 77);
   const std::string path = dir.Write("tones.wdt", waves);
   EXPECT_TRUE(env.LoadTones(path));
-  EXPECT_EQ(env.Waves[50][3], 77);
-  EXPECT_EQ(env.Envelopes[0][0], 15);  // the envelopes stay
+  EXPECT_EQ(env.Tones.Waves[50][3], 77);
+  EXPECT_EQ(env.Tones.Envelopes[0][0], 15);  // the envelopes stay
   Bytes full(3584, 9);
   full[3072 + 32 * 15 + 31] = 200;  // used as it stands
   EXPECT_TRUE(env.LoadTones(dir.Write("full.wdt", full)));
-  EXPECT_EQ(env.Envelopes[15][31], 200);
-  EXPECT_EQ(env.Envelopes[3][3], 9);
+  EXPECT_EQ(env.Tones.Envelopes[15][31], 200);
+  EXPECT_EQ(env.Tones.Envelopes[3][3], 9);
   EXPECT_FALSE(env.LoadTones(dir.File("missing.wdt")));
 }

@@ -5,18 +5,7 @@
 
 #include "platform/Platform.h"
 
-TSoundGenerator::TSoundGenerator() {
-  std::memset(Buffer, 128, sizeof Buffer);
-  for (int32_t v = 0; v < VoiceCount; ++v) {
-    Phase[v] = 0;
-    Increment[v] = 0;
-    WavePtr[v] = Waves[0];
-  }
-  for (auto& wave : Waves) {
-    std::memset(wave, 103, WaveSize / 2);
-    std::memset(wave + WaveSize / 2, 153, WaveSize / 2);
-  }
-}
+TSoundGenerator::TSoundGenerator() { std::memset(Buffer, 128, sizeof Buffer); }
 
 TSoundGenerator::~TSoundGenerator() { Close(); }
 

@@ -1,7 +1,7 @@
 // The wave output streamer: one ring of 8-bit samples that the wave-out device plays in a loop.
 // Whenever the program gets the chance it asks how far the device has played and overwrites the
 // stretch just played with new samples, which then sound one lap later. The synthesizer derives
-// from it and keeps the voices' oscillators and the wave table here.
+// from it.
 #pragma once
 
 #include <cstdint>
@@ -71,10 +71,6 @@ class TSoundGenerator {
   int32_t PlayPos = 0;
   int32_t WriteEnd = 0;
   int32_t Cursor = 0;
-  uint32_t Phase[VoiceCount];
-  int32_t Increment[VoiceCount];
-  const uint8_t* WavePtr[VoiceCount];
-  uint8_t Waves[WaveCount][WaveSize];
   bool IsOpen = false;
   bool Unavailable = false;
   TDeviceListener* Listener = nullptr;
