@@ -173,7 +173,7 @@ TMixer::TNoiseView TMixer::NoiseFrom(const TTones& tones, const uint8_t* noise, 
   return view;
 }
 
-const int32_t* TMixer::Swing(int32_t v, const TTones& tones, uint32_t factor) {
+[[gnu::always_inline]] inline const int32_t* TMixer::Swing(int32_t v, const TTones& tones, uint32_t factor) {
   if (!VibSwingSet[v] || VibSwingKey[v] != factor) {
     BuildSwing(VibSwing[v], tones.SineTable, factor);
     VibSwingKey[v] = factor;
