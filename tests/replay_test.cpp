@@ -415,6 +415,10 @@ TEST(Replay, AScriptsBindingsFollowTheSettingsFilesRules) {
       {{"1 cheat 1", "2 cheat 0", "2 " + pShot}, ""},
       {{"1 cheat 1", "1 keys 37 39 38 40 90 88 13 65 81 1 2", "4 " + pShot}, "input line 3: keyshot: P is a cheat key (after cheat 1)"},
       {{"1 keys 37 39 38 40 122 88 13 65 81 1 2"}, "input line 1: keyshot: F11 is the window's key (fullscreen, screenshot)"},
+      // Keys by name too, and 0 for an action without a key (as a WASD file leaves auto-fire).
+      {{"1 keys a D w S z x return 0 Q 1 2", "2 keys 65 68 87 83 90 88 13 0 81 1 2"}, ""},
+      {{"1 keys 37 39 38 40 Kx 88 13 65 81 1 2"}, "input line 1: keyshot: \"Kx\" is no key name or code"},
+      {{"1 keys 37 39 38 40 90 88 13 65 81 A 2"}, "input line 1: bad code in keys"},
   };
   for (const Case& c : cases) {
     std::vector<TScriptEvent> events;

@@ -184,9 +184,14 @@ TEST(Bindings, TheKeyLineNamesOnlyWhatDiffersFromTheDefaults) {
   b.PadShot = 5;
   b.Auto = 'T';  // auto-fire is not on the line
   EXPECT_EQ(KeyLine(b), "Z:Shot   X:Jump  Cursor:Move   Return:Pause  Q:Quit");
-  b.Shot = 97, b.Jump = 186, b.Pause = 19, b.Quit = 123 - 3;  // Num1, ";", Pause, F9
+  b.Shot = 97, b.Jump = 186, b.Pause = 19, b.Quit = 123 - 3;  // Keypad1, ";", Pause, F9
   b.Up = 'Z';
-  EXPECT_EQ(KeyLine(b), "Num1:Shot   ;:Jump  Left/Right/Z/Down:Move   Pause:Pause  F9:Quit");
+  EXPECT_EQ(KeyLine(b), "Keypad1:Shot   ;:Jump  Left/Right/Z/Down:Move   Pause:Pause  F9:Quit");
+  // An action without a key is left out; a direction without one is "none".
+  b.Jump = 0, b.Quit = 0, b.Up = 0;
+  EXPECT_EQ(KeyLine(b), "Keypad1:Shot   Left/Right/none/Down:Move   Pause:Pause");
+  b.Left = b.Right = b.Down = 0, b.Shot = 0;
+  EXPECT_EQ(KeyLine(b), "Pause:Pause");
 }
 
 TEST(Bindings, TheDefaultKeyLineShowsWithoutASettingsFile) {

@@ -1,5 +1,5 @@
 // The settings file: where it is looked for, its line pairs, the integer rule, the setters'
-// ranges and the key bindings.
+// ranges, the key bindings and the table of settings.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +12,7 @@
 #include "game/core/Globals.h"
 #include "game/shell/SIni.h"
 #include "game/shell/SKeys.h"
+#include "game/shell/SSettings.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "support/TestSupport.h"
 
@@ -87,17 +88,21 @@ TEST_F(Settings, KeysAreExactAndValuesAreRangeChecked) {
 }
 
 TEST_F(Settings, PlayerOptionsReachTheWindow) {
-  Read({"scale", "2", "focuspause", "0", "framepacing", "1"});
+  Read({"scale", "2", "focuspause", "0", "framepacing", "1", "fullscreen", "1"});
   EXPECT_EQ(Host.WindowScale, 2);
   EXPECT_FALSE(Host.FocusPause);
   EXPECT_TRUE(Host.FramePacing);
+  EXPECT_TRUE(Host.Fullscreen);
   // Out of range: ignored, so the values read before stay.
-  Read({"scale", "7", "focuspause", "1", "framepacing", "2"});
+  Read({"scale", "7", "focuspause", "1", "framepacing", "2", "fullscreen", "2"});
   EXPECT_EQ(Host.WindowScale, 2);
   EXPECT_TRUE(Host.FocusPause);
   EXPECT_TRUE(Host.FramePacing);
-  Read({"framepacing", "0"});
+  EXPECT_TRUE(Host.Fullscreen);
+  Read({"framepacing", "0", "fullscreen", "0", "scale", "0"});  // scale 0: the largest that fits
   EXPECT_FALSE(Host.FramePacing);
+  EXPECT_FALSE(Host.Fullscreen);
+  EXPECT_EQ(Host.WindowScale, 0);
 }
 
 TEST_F(Settings, TheWorkingDirectoryComesFirstThenTheSettingsFolder) {
@@ -141,57 +146,115 @@ TEST_F(Settings, TheWorkingDirectoryComesFirstThenTheSettingsFolder) {
   std::filesystem::remove(own);
 }
 
-TEST_F(Settings, KeyBindingsTakeEffectAsAWholeOrFallBackToTheDefaults) {
+TEST_F(Settings, NamedKeysWinOverDefaultsAndOnlyTheirOwnProblemsFallBack) {
   const TKeyBindings defaults;
-  TKeyBindings wasd = defaults;
-  wasd.Left = 'A', wasd.Right = 'D', wasd.Up = 'W', wasd.Down = 'S', wasd.Auto = 'T';
-  wasd.Shot = 'K', wasd.Jump = 'L', wasd.Pause = plat::vk::Space, wasd.Quit = plat::vk::Escape;
+  const auto keys = [](std::initializer_list<std::pair<int TKeyBindings::*, int>> changes) {
+    TKeyBindings b;
+    for (const auto& [field, code] : changes) b.*field = code;
+    return b;
+  };
+  using B = TKeyBindings;
+  const TKeyBindings wasd = keys({{&B::Left, 'A'}, {&B::Right, 'D'}, {&B::Up, 'W'}, {&B::Down, 'S'}, {&B::Auto, 0}});
+  const TKeyBindings full = keys({{&B::Left, 'A'}, {&B::Right, 'D'}, {&B::Up, 'W'}, {&B::Down, 'S'}, {&B::Shot, 'K'},
+                                  {&B::Jump, 'L'}, {&B::Pause, plat::vk::Space}, {&B::Auto, 'T'},
+                                  {&B::Quit, plat::vk::Escape}});
+  TKeyBindings fullDefaultPads = full;
   TKeyBindings pads = defaults;
   pads.PadShot = 3, pads.PadJump = 32;
-  TKeyBindings wasdDefaultPads = wasd;
-  wasdDefaultPads.PadShot = 1, wasdDefaultPads.PadJump = 2;
   TKeyBindings defaultKeysPads = defaults;
   defaultKeysPads.PadShot = 4;
   struct Case {
     std::vector<std::string> lines;
     TKeyBindings expected;
-    std::string message;  // what standard error says, "" for nothing
+    std::string message;  // what standard error says after the file's name, "" for nothing
   };
-  const std::vector<std::string> wasdLines = {"keyleft", "65", "keyright", "68", "keyup", "87",
-                                              "keydown", "83", "keyshot", "75", "keyjump", "76",
-                                              "keypause", "32", "keyauto", "$54", "keyquit", "27"};
-  const auto with = [&wasdLines](std::vector<std::string> more) {
-    std::vector<std::string> lines = wasdLines;
+  const std::vector<std::string> codes = {"keyleft", "65", "keyright", "68", "keyup", "87",
+                                          "keydown", "83", "keyshot", "75", "keyjump", "76",
+                                          "keypause", "32", "keyauto", "$54", "keyquit", "27"};
+  const auto with = [&codes](std::vector<std::string> more) {
+    std::vector<std::string> lines = codes;
     lines.insert(lines.end(), more.begin(), more.end());
     return lines;
   };
   const Case cases[] = {
-      {wasdLines, wasd, ""},
-      {{"padshot", "3", "padjump", "32"}, pads, ""},
-      {with({"padshot", "3", "padjump", "3"}), wasdDefaultPads, "padshot and padjump are both button 3; the default buttons"},
-      {with({"padjump", "33"}), wasdDefaultPads, "padjump: 33 is no button 1 ... 32"},
-      {{"keyleft", "65"}, defaults, "keyleft and keyauto are both A; the default keys"},
-      {{"keyshot", "7", "padshot", "4"}, defaultKeysPads, "keyshot: 7 is no key of the keyboard; the default keys"},
-      {{"keyshot", "256"}, defaults, "keyshot: 256 is no key"},
-      {{"keyjump", "-1"}, defaults, "keyjump: -1 is no key"},
+      // WASD alone: auto-fire's A is taken, so auto-fire has no key; nothing else moves.
+      {{"keyleft", "A", "keyright", "D", "keyup", "W", "keydown", "S"}, wasd, ""},
+      {{"keyleft", "65", "keyright", "68", "keyup", "87", "keydown", "83"}, wasd, ""},  // the same by code
+      {codes, full, ""},                                                                  // an old file
+      {{"keyleft", "a", "keyright", "68", "keyup", "W", "keydown", " s", "keyshot", "$4B", "keyjump", "l",
+        "keypause", "SPACE", "keyauto", "T", "keyquit", "escape"},
+       full, ""},  // names in any case, codes decimal and hexadecimal, mixed
+      {{"keyshot", "X"}, keys({{&B::Shot, 'X'}, {&B::Jump, 0}}), ""},  // takes jump's key
+      {{"keyshot", "X", "keyjump", "Z"}, keys({{&B::Shot, 'X'}, {&B::Jump, 'Z'}}), ""},  // a swap
+      {{"keypause", "Keypad4", "keyquit", "-", "keyshot", "F5"},
+       keys({{&B::Pause, 100}, {&B::Quit, 189}, {&B::Shot, 116}}), ""},
+      {{"KeyShot", "K", "keyshot", "K", "keyshot", "L"}, keys({{&B::Shot, 'L'}}), ""},  // the last line
+      // Two named actions on one key, a key of the window, a cheat key in cheat mode, no key.
+      {{"keyshot", "K", "keyjump", "k"}, defaults, "keyshot and keyjump are both K; the default keys are used"},
+      {{"keyleft", "A", "keyauto", "A"}, defaults, "keyleft and keyauto are both A; the default keys are used"},
+      {{"keyquit", "F11"}, defaults, "keyquit: F11 is the window's key (fullscreen, screenshot); the default keys"},
       {{"keyquit", "123"}, defaults, "keyquit: F12 is the window's key"},
-      {{"keyshot", "x"}, defaults, "keyshot: 0 is no key"},  // not a number: 0
-      {with({"cheat", "1"}), defaults, "keydown: S is a cheat key"},  // only in cheat mode
-      {{"KeyShot", "75", "keyshot", "88", "keyjump", "90"}, [] { TKeyBindings b; b.Shot = 'X', b.Jump = 'Z'; return b; }(), ""},
+      {{"keydown", "s", "cheat", "1"}, defaults, "keydown: S is a cheat key; the default keys"},
+      {{"keydown", "s", "cheat", "0"}, keys({{&B::Down, 'S'}}), ""},
+      {{"keyshot", "Kx", "padshot", "4"}, defaultKeysPads, "keyshot: \"Kx\" is no key name or code; the default keys are used"},
+      {{"keyshot", "7"}, defaults, "keyshot: \"7\" is no key name or code"},
+      {{"keyshot", "256"}, defaults, "keyshot: \"256\" is no key name or code"},
+      {{"keyjump", "-1"}, defaults, "keyjump: \"-1\" is no key name or code"},
+      {{"keyjump", "0"}, defaults, "keyjump: \"0\" is no key name or code"},  // a named key is a key
+      {{"keyjump", "K "}, defaults, "keyjump: \"K \" is no key name or code"},
+      {{"keyjump", "\x1b[2J"}, defaults, "keyjump: \"\\x1b[2J\" is no key name or code"},  // escaped
+      // The buttons.
+      {{"padshot", "3", "padjump", "32"}, pads, ""},
+      {with({"padshot", "3", "padjump", "3"}), fullDefaultPads, "padshot and padjump are both button 3; the default buttons"},
+      {with({"padjump", "33"}), fullDefaultPads, "padjump: 33 is no button 1 ... 32"},
   };
   for (const Case& c : cases) {
     Bindings = defaults;
     CheatMode = false;
     testing::internal::CaptureStderr();
-    Read(c.lines);
+    SettingsFileName = Dir.Write("rilo.ini", Lines(c.lines));
+    const std::vector<std::string> problems = ReadSettings(Music);
     const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(KeyLine(Bindings), KeyLine(c.expected)) << c.lines[0] << " " << c.lines[1];
     EXPECT_TRUE(Bindings == c.expected) << c.lines[0] << " " << c.lines[1];
     if (c.message.empty()) {
       EXPECT_EQ(said, "") << c.lines[0];
+      EXPECT_TRUE(problems.empty());
     } else {
-      EXPECT_NE(said.find(c.message), std::string::npos) << said;
-      EXPECT_NE(said.find(SettingsFileName), std::string::npos) << said;  // names the file
-      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;   // in one line
+      ASSERT_EQ(problems.size(), 1u) << said;
+      EXPECT_THAT(problems[0], testing::StartsWith(SettingsFileName + ": " + c.message));  // names the file
+      EXPECT_EQ(said, "rilo: " + problems[0] + "\n");                                     // in one line
     }
   }
+}
+
+// Every key name reads back as its code, in any case, and each setting's value is written in a
+// form it reads back from.
+TEST(SettingsTable, NamesAndValuesReadBackAsWritten) {
+  for (int code = 0; code <= 300; ++code) {
+    const std::string name = plat::vk::KeyName(code);
+    if (name.empty()) continue;
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(plat::vk::KeyCode(name), code) << name;
+    EXPECT_EQ(plat::vk::KeyCode(lower), code) << lower;
+  }
+  EXPECT_EQ(plat::vk::KeyCode(""), -1);
+  EXPECT_EQ(plat::vk::KeyCode("Num1"), -1);
+  for (const TSetting& s : SettingsTable) {
+    ASSERT_EQ(FindSetting(s.Key), &s);
+    const int value = DefaultOf(s);
+    EXPECT_EQ(ParseValue(s, FormatValue(s, value)), value) << s.Key;
+    EXPECT_EQ(Accepts(s, value, TSettings{}), value) << s.Key;
+  }
+  EXPECT_EQ(FormatValue(*FindSetting("keyshot"), 'Z'), "Z");
+  EXPECT_EQ(FindSetting("Scale"), nullptr);
+  // Out of range: not taken; the delay against the buffer size in the values given.
+  TSettings big;
+  big.BufferSize = 4000;
+  EXPECT_EQ(Accepts(*FindSetting("delay"), 2995, TSettings{}), std::nullopt);
+  EXPECT_EQ(Accepts(*FindSetting("delay"), 2995, big), 2995);
+  EXPECT_EQ(Accepts(*FindSetting("scale"), 7, big), std::nullopt);
+  EXPECT_EQ(Accepts(*FindSetting("focuspause"), 5, big), 1);
+  EXPECT_EQ(Accepts(*FindSetting("cheat"), 5, big), 0);
 }

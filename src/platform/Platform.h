@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Files.h"
@@ -49,9 +50,13 @@ constexpr int F11 = 122, F12 = 123;
 // Letters and digits carry their upper-case ASCII code: 'A' = 65 ... 'Z' = 90, '0' = 48 ...
 // The gamepad's start button, which is no key of the keyboard.
 constexpr int PadStart = 207;
-// The name of the keyboard key that sends `code` ("Z", "Return", "Left", "F5", "Num7", ";"),
+// Key codes are 1 ... MaxCode; 0 is no key (an action left without one).
+constexpr int MaxCode = 255;
+// The name of the keyboard key that sends `code` ("Z", "Return", "Left", "F5", "Keypad7", ";"),
 // or "" when no key of the keyboard sends it.
 std::string KeyName(int code);
+// The code of the key named `name`, as KeyName names it but in any case ("k", "ESCAPE"), or -1.
+int KeyCode(std::string_view name);
 }  // namespace vk
 
 // A joystick reading: positions as unsigned values, bit 0 of Buttons is button 1, bit 1 button 2.
@@ -234,7 +239,8 @@ class Platform {
   virtual WaveOut& Wave() = 0;
 
   // Player options of the settings file that only the window needs.
-  virtual void SetWindowScale(int scale) { (void)scale; }  // 1 ... 6
+  virtual void SetWindowScale(int scale) { (void)scale; }  // 1 ... 6; 0: the largest that fits
+  virtual void SetFullscreen(bool on) { (void)on; }
   virtual void SetFocusPause(bool on) { (void)on; }
   // One 17 ms step per display frame where the display shows 57 ... 61 frames a second
   // (common/FramePacer.h); off: the clock alone decides the steps.

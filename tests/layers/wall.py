@@ -50,6 +50,7 @@ BOUND = {
     "tools/sfxgen": "engine",      # the WAV writer
     "tools/sheetc": "engine",      # nothing of src/ yet: its formats are its own
     "tools/glyphatlas": "app",     # the label styles and the desktop's font renderer
+    "tools/settingsdoc": "shell",  # the settings' table
 }
 
 SOURCES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")

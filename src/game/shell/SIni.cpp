@@ -1,12 +1,14 @@
 #include "game/shell/SIni.h"
 
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/sound/SVombrel.h"
 #include "game/core/Globals.h"
 #include "game/shell/SKeys.h"
+#include "game/shell/SSettings.h"
 #include "platform/Platform.h"
 
 std::string SettingsFileName = "rilo.ini";
@@ -49,29 +51,43 @@ std::string SettingsFile() {
   return "";
 }
 
-void ReadSettings(TVombrel& music) {
+std::vector<std::string> ReadSettings(TVombrel& music) {
   const std::string file = SettingsFile();
-  if (file.empty()) return;
+  if (file.empty()) return {};
   std::vector<std::string> lines;
   std::string error;
   if (plat::ReadTextLines(file, plat::FileKind::Settings, lines, error) != plat::ReadResult::Ok)
     throw std::runtime_error(error);  // ends start-up with it
-  TKeyBindings wanted = Bindings;
-  for (size_t i = 0; i < lines.size(); i += 2) {
-    const std::string& key = lines[i];
-    if (key == "END") break;
-    if (i + 1 >= lines.size()) break;  // a key without its value line
-    const int v = StrToIntDef0(lines[i + 1]);
-    if (key == "buffersize") music.SetBufferSize(v);
-    if (key == "delay") music.SetDelay(v);
-    if (key == "cheat") CheatMode = v == 1;
-    // Player options of the window and the sound output; out-of-range values are ignored.
-    if (key == "scale" && v >= 1 && v <= 6) plat::Host().SetWindowScale(v);
-    if (key == "volume" && v >= 0 && v <= 100) plat::Host().Wave().SetVolume(v);
-    if (key == "focuspause") plat::Host().SetFocusPause(v != 0);
-    if (key == "framepacing" && (v == 0 || v == 1)) plat::Host().SetFramePacing(v == 1);
-    for (const TBindingKey& binding : BindingKeys)
-      if (key == binding.Name) wanted.*binding.Field = v;
+  TSettings start;
+  start.BufferSize = music.BufferSize();
+  start.Delay = music.Delay();
+  start.Cheat = CheatMode ? 1 : 0;
+  static_cast<TKeyBindings&>(start) = Bindings;
+  const TSettingLines read = ReadSettingLines(lines, start);
+  const TSettings& v = read.Values;
+  const auto named = [&read](int TSettings::*field) {
+    for (size_t i = 0; i < std::size(SettingsTable); ++i)
+      if (SettingsTable[i].Field == field) return bool(read.Named[i]);
+    return false;
+  };
+  if (named(&TSettings::BufferSize)) music.SetBufferSize(v.BufferSize);
+  // As checked against the buffer size in force when its line was read.
+  if (named(&TSettings::Delay)) music.Synth->Delay = v.Delay;
+  if (named(&TSettings::Cheat)) CheatMode = v.Cheat == 1;
+  plat::Platform& host = plat::Host();
+  if (named(&TSettings::Scale)) host.SetWindowScale(v.Scale);
+  if (named(&TSettings::Volume)) host.Wave().SetVolume(v.Volume);
+  if (named(&TSettings::FocusPause)) host.SetFocusPause(v.FocusPause != 0);
+  if (named(&TSettings::FramePacing)) host.SetFramePacing(v.FramePacing == 1);
+  if (named(&TSettings::Fullscreen)) host.SetFullscreen(v.Fullscreen == 1);
+  std::vector<bool> keysNamed;
+  for (const TBindingKey& key : BindingKeys) keysNamed.push_back(named(key.Field));
+  std::vector<std::string> problems;
+  Bindings = CheckedBindings(NamedOverDefaults(v, keysNamed), CheatMode, problems,
+                             read.Problems.empty() ? std::string_view() : std::string_view(read.Problems.front()));
+  for (std::string& problem : problems) {
+    problem = plat::Printable(file) + ": " + problem;
+    std::fprintf(stderr, "rilo: %s\n", problem.c_str());
   }
-  Bindings = CheckedBindings(wanted, CheatMode, plat::Printable(file));
+  return problems;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TVombrel;
 
@@ -17,10 +18,12 @@ std::string SettingsFile();
 // hexadecimal digits, nothing after them. Anything else, or a number beyond 32 bits, is 0.
 int StrToIntDef0(const std::string& text);
 
-// Reads the settings file into the music component's BufferSize and Delay, CheatMode, the key
-// bindings and the player options. A missing file changes nothing; one that cannot be read (over
+// Reads the settings file (the keys of SSettings.h) into the music component's BufferSize and
+// Delay, CheatMode, the key bindings and the player options; a setting the file does not name
+// is left as it is. A missing file changes nothing; one that cannot be read (over
 // plat::FileSizeLimit(plat::FileKind::Settings) bytes, no regular file, a read error, no memory
 // for it) raises an error naming it. A byte-order mark before the first key is skipped.
-// Bindings with a problem (SKeys.h) leave the defaults, said in one line on standard error for
-// the keys and one for the buttons.
-void ReadSettings(TVombrel& music);
+// Keys named in the file win over the defaults (SKeys.h: NamedOverDefaults); bindings with a
+// problem leave the defaults. Answers the problems, one line each naming the file, which it
+// also writes to standard error: one for the keys and one for the buttons at most.
+std::vector<std::string> ReadSettings(TVombrel& music);

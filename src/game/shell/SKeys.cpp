@@ -1,7 +1,6 @@
 #include "game/shell/SKeys.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 
 TKeyBindings Bindings;
@@ -13,10 +12,21 @@ static_assert(std::size(BindingKeys) == kKeyCount + 2);
 
 }  // namespace
 
+TKeyBindings NamedOverDefaults(const TKeyBindings& wanted, const std::vector<bool>& named) {
+  TKeyBindings b = wanted;
+  for (size_t i = 0; i < kKeyCount; ++i) {
+    if (named[i]) continue;
+    for (size_t j = 0; j < kKeyCount; ++j)
+      if (named[j] && wanted.*BindingKeys[j].Field == b.*BindingKeys[i].Field) b.*BindingKeys[i].Field = 0;
+  }
+  return b;
+}
+
 std::string KeyProblem(const TKeyBindings& b, bool cheat) {
   for (size_t i = 0; i < kKeyCount; ++i) {
     const TBindingKey& key = BindingKeys[i];
     const int code = b.*key.Field;
+    if (code == 0) continue;  // no key
     const std::string name = plat::vk::KeyName(code);
     if (name.empty()) return std::string(key.Name) + ": " + std::to_string(code) + " is no key of the keyboard";
     for (size_t j = 0; j < i; ++j)
@@ -40,17 +50,19 @@ std::string PadProblem(const TKeyBindings& b) {
   return "";
 }
 
-TKeyBindings CheckedBindings(const TKeyBindings& wanted, bool cheat, const std::string& source) {
+TKeyBindings CheckedBindings(const TKeyBindings& wanted, bool cheat, std::vector<std::string>& problems,
+                             std::string_view keyProblem) {
   const TKeyBindings defaults;
   TKeyBindings bindings = wanted;
-  if (const std::string problem = KeyProblem(wanted, cheat); !problem.empty()) {
-    std::fprintf(stderr, "rilo: %s: %s; the default keys are used\n", source.c_str(), problem.c_str());
+  if (const std::string problem = keyProblem.empty() ? KeyProblem(wanted, cheat) : std::string(keyProblem);
+      !problem.empty()) {
+    problems.push_back(problem + "; the default keys are used");
     bindings = defaults;
     bindings.PadShot = wanted.PadShot;
     bindings.PadJump = wanted.PadJump;
   }
   if (const std::string problem = PadProblem(wanted); !problem.empty()) {
-    std::fprintf(stderr, "rilo: %s: %s; the default buttons are used\n", source.c_str(), problem.c_str());
+    problems.push_back(problem + "; the default buttons are used");
     bindings.PadShot = defaults.PadShot;
     bindings.PadJump = defaults.PadJump;
   }
@@ -59,11 +71,19 @@ TKeyBindings CheckedBindings(const TKeyBindings& wanted, bool cheat, const std::
 
 std::string KeyLine(const TKeyBindings& b) {
   const TKeyBindings defaults;
-  const auto name = [](int code) { return plat::vk::KeyName(code); };
+  const auto name = [](int code) { return code == 0 ? std::string("none") : plat::vk::KeyName(code); };
+  const auto item = [](int code, const char* action, const char* gap) {
+    return code == 0 ? std::string() : plat::vk::KeyName(code) + ":" + action + gap;
+  };
   const bool cursor = b.Left == defaults.Left && b.Right == defaults.Right && b.Up == defaults.Up &&
                       b.Down == defaults.Down;
+  const bool still = !b.Left && !b.Right && !b.Up && !b.Down;
   const std::string move =
-      cursor ? "Cursor" : name(b.Left) + "/" + name(b.Right) + "/" + name(b.Up) + "/" + name(b.Down);
-  return name(b.Shot) + ":Shot   " + name(b.Jump) + ":Jump  " + move + ":Move   " + name(b.Pause) +
-         ":Pause  " + name(b.Quit) + ":Quit";
+      cursor ? "Cursor:Move   "
+      : still ? ""
+              : name(b.Left) + "/" + name(b.Right) + "/" + name(b.Up) + "/" + name(b.Down) + ":Move   ";
+  std::string line = item(b.Shot, "Shot", "   ") + item(b.Jump, "Jump", "  ") + move +
+                     item(b.Pause, "Pause", "  ") + item(b.Quit, "Quit", "");
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
 }

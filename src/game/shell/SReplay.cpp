@@ -63,7 +63,9 @@ uint32_t TScriptPlayer::PlayStep() {
   }
   // The step's switch and bindings together (a recording sets both in its first step).
   if (bindingsSet) {
-    Bindings = CheckedBindings(Bindings, CheatMode, "the input script");
+    std::vector<std::string> problems;
+    Bindings = CheckedBindings(Bindings, CheatMode, problems);
+    for (const std::string& problem : problems) std::fprintf(stderr, "rilo: the input script: %s\n", problem.c_str());
     Form_.ShowKeyLine();
   }
   host.AdvanceClock(wait);

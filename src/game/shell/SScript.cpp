@@ -110,8 +110,15 @@ bool ParseLine(std::string_view text, size_t number, TScriptState& state, std::o
     if (!words.Exactly(std::size(BindingKeys), w))
       return fail("keys needs " + std::to_string(std::size(BindingKeys)) + " codes");
     for (size_t i = 0; i < std::size(BindingKeys); ++i) {
-      if (!ToNumber(w[i], a, 0, 255)) return fail("bad code in keys");
-      e.Bindings.*BindingKeys[i].Field = static_cast<int>(a);
+      // A key by its code (0: none) or its name, as in the settings file; a button by its number.
+      const bool key = i + 2 < std::size(BindingKeys);
+      if (ToNumber(w[i], a, 0, 255))
+        e.Bindings.*BindingKeys[i].Field = static_cast<int>(a);
+      else if (const int code = key ? plat::vk::KeyCode(w[i]) : -1; code > 0)
+        e.Bindings.*BindingKeys[i].Field = code;
+      else
+        return fail(key ? std::string(BindingKeys[i].Name) + ": \"" + plat::Printable(w[i]) + "\" is no key name or code"
+                        : std::string("bad code in keys"));
     }
     // As the settings file takes them, with the script's cheat switch.
     std::string problem = KeyProblem(e.Bindings, state.Cheat);

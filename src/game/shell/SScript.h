@@ -5,11 +5,12 @@
 // clock reading of the frame routine's first call ("start T"), the time between calls that ran
 // steps when it was not 17 ms ("wait MS": a late call catches up several steps at once), calls
 // that ran no step but drew random numbers for the screen shake ("idle K"), the cheat switch of
-// the settings file ("cheat V") and its key bindings ("keys" and the codes of keyleft ...
-// keyquit, padshot, padjump, in that order), the settings file's sound buffer length and effect
-// delay ("sound buffer LENGTH DELAY": they decide where effects are mixed and how much a late
-// frame renders), and what the sound device answered, because how far the music moves (and so
-// when the ending's cues come) follows from where the device stands at each poll:
+// the settings file ("cheat V") and its key bindings ("keys" and keyleft ... keyquit, each a
+// code, 0 for none, or a key name, then padshot, padjump, in that order), the settings file's
+// sound buffer length and effect delay ("sound buffer LENGTH DELAY": they decide where effects
+// are mixed and how much a late frame renders), and what the sound device answered, because
+// how far the music moves (and so when the ending's cues come) follows from where the device
+// stands at each poll:
 //   "sound open"       the device opened (for the call that runs the step, or for the events
 //                      before it); from then on its count moves only by what the recording says
 //   "sound fail CODE"  an opening failed with that result code (the game then runs silent)

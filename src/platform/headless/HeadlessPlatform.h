@@ -62,6 +62,7 @@ class HeadlessPlatform : public Platform {
   bool ReadJoystick(JoyInfo& info) override;
   WaveOut& Wave() override { return WaveDevice; }
   void SetWindowScale(int scale) override { WindowScale = scale; }
+  void SetFullscreen(bool on) override { Fullscreen = on; }
   void SetFocusPause(bool on) override { FocusPause = on; }
   // The headless clock has no display to pace by: the setting is only kept.
   void SetFramePacing(bool on) override { FramePacing = on; }
@@ -103,6 +104,7 @@ class HeadlessPlatform : public Platform {
   std::vector<std::string> Messages;  // every message box shown
   int PresentCount = 0;
   int WindowScale = 0;
+  bool Fullscreen = false;
   bool FocusPause = true;
   bool FramePacing = false;
   std::string ConfigHomeFolder, DataHomeFolder;  // "": none

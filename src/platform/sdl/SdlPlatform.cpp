@@ -155,6 +155,13 @@ void SdlPlatform::SetWindowScale(int scale) {
   ApplyScale();
 }
 
+void SdlPlatform::SetFullscreen(bool on) {
+  if (!Shown_)
+    Fullscreen_ = on;  // taken when the window shows
+  else if (on != Fullscreen_)
+    ToggleFullscreen();
+}
+
 void SdlPlatform::ToggleFullscreen() {
   if (!Window_) return;
   Fullscreen_ = !Fullscreen_;
@@ -259,6 +266,10 @@ void SdlPlatform::ShowMainWindow() {
   SDL_ShowWindow(Window_);
   SDL_RaiseWindow(Window_);
   Shown_ = true;
+  if (Fullscreen_) {  // the settings file asked for it
+    Fullscreen_ = false;
+    ToggleFullscreen();
+  }
   Screen_.Invalidate();
 }
 

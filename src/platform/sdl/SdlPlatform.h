@@ -63,6 +63,7 @@ class SdlPlatform : public Platform {
   uint32_t RealTime() override { return SDL_GetTicks(); }
   WaveOut& Wave() override { return Wave_; }
   void SetWindowScale(int scale) override;
+  void SetFullscreen(bool on) override;
   void SetFocusPause(bool on) override { FocusPause_ = on; }
   void SetFramePacing(bool on) override;
   // The desktop's folders for settings and kept data (XDG_CONFIG_HOME, XDG_DATA_HOME; on
@@ -103,7 +104,7 @@ class SdlPlatform : public Platform {
   ClientArea Client_{Fonts_};
   SdlWaveOut Wave_;
   int Scale_ = 0;  // 0: not chosen by the settings file
-  bool Fullscreen_ = false;
+  bool Fullscreen_ = false;  // before the window shows: whether it is to show fullscreen
   bool FocusPause_ = true;
   PlayFrame* Frame_ = nullptr;  // the last frame presented
   bool PlayStale_ = true;       // the window's picture does not hold that frame

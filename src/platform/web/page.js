@@ -22,11 +22,13 @@
   // rilo.ini. Frame pacing is on by default: a display of 57 ... 61 frames a second (nearly all)
   // then shows a new step in every frame, instead of none in one frame of about fifty.
   const SETTINGS = {
+    // settings: begin (tools/settingsdoc)
     cheat: { min: 0, max: 1, initial: 0, ini: true },
     scale: { min: 0, max: 6, initial: 0, ini: true },
     volume: { min: 0, max: 100, initial: 100, ini: true },
     focuspause: { min: 0, max: 1, initial: 1, ini: true },
     framepacing: { min: 0, max: 1, initial: 1, ini: true },
+    // settings: end
     mute: { min: 0, max: 1, initial: 0, ini: false },
   };
   const STORE = 'rilo-settings';
@@ -76,11 +78,11 @@
   const worklets = typeof AudioWorkletNode === 'function' && !!window.AudioContext &&
     'audioWorklet' in AudioContext.prototype;
 
-  // The settings file: key and value lines; scale 0 is left out (the page's own choice).
+  // The settings file: key and value lines.
   function settingsFile() {
     const lines = [];
     for (const name in SETTINGS) {
-      if (SETTINGS[name].ini && !(name === 'scale' && settings[name] === 0)) lines.push(name, String(settings[name]));
+      if (SETTINGS[name].ini) lines.push(name, String(settings[name]));
     }
     if (worklets) lines.push('buffersize', '8192');
     lines.push('END');
