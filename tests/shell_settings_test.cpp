@@ -103,6 +103,11 @@ TEST_F(Settings, PlayerOptionsReachTheWindow) {
   EXPECT_FALSE(Host.FramePacing);
   EXPECT_FALSE(Host.Fullscreen);
   EXPECT_EQ(Host.WindowScale, 0);
+  // What was taken is in force; what the file left out keeps its value.
+  Read({"volume", "40", "delay", "99999", "fullscreen", "1"});
+  TSettings expected;
+  expected.Volume = 40, expected.Fullscreen = 1;
+  EXPECT_TRUE(SettingsInForce == expected);
 }
 
 TEST_F(Settings, TheWorkingDirectoryComesFirstThenTheSettingsFolder) {
@@ -217,6 +222,7 @@ TEST_F(Settings, NamedKeysWinOverDefaultsAndOnlyTheirOwnProblemsFallBack) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(KeyLine(Bindings), KeyLine(c.expected)) << c.lines[0] << " " << c.lines[1];
     EXPECT_TRUE(Bindings == c.expected) << c.lines[0] << " " << c.lines[1];
+    EXPECT_TRUE(static_cast<const TKeyBindings&>(SettingsInForce) == c.expected) << c.lines[0];
     if (c.message.empty()) {
       EXPECT_EQ(said, "") << c.lines[0];
       EXPECT_TRUE(problems.empty());

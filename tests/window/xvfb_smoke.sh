@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real window under Xvfb with a window manager: it opens with its caption and a
 # whole-number scale of its client area, reads its settings from the desktop's settings folder
-# (here binding the quit key to Escape) and the best score from its data folder (the title
-# shows it as the headless runner does), takes keys (F11 toggles fullscreen, F12 saves a
-# screenshot, Escape quits), and pauses when it loses the focus.
+# (here binding the quit key to Escape, by name) and the best score from its data folder (the
+# title shows it as the headless runner does), takes keys (F11 toggles fullscreen, F12 saves a
+# screenshot, Escape quits), and pauses when it loses the focus. With `fullscreen` 1 it opens
+# fullscreen, and F11 brings the window back.
 # Usage: xvfb_smoke.sh GAME_DIR
 set -euo pipefail
 game_dir=$1
@@ -17,7 +18,7 @@ start_display
 # The game's own folders, away from the machine's: settings from here, nothing kept elsewhere.
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 mkdir -p "$XDG_CONFIG_HOME/rilo"
-printf 'keyquit\n27\n' >"$XDG_CONFIG_HOME/rilo/rilo.ini"
+printf 'keyquit\nescape\n' >"$XDG_CONFIG_HOME/rilo/rilo.ini"
 mkdir -p "$XDG_DATA_HOME/rilo"
 printf '4321\n' >"$XDG_DATA_HOME/rilo/best"
 
@@ -79,4 +80,18 @@ wait "$game_pid" || { echo "the game ended with an error"; cat game.log; exit 1;
 grep -q " down 13$" play.txt || { echo "losing the focus did not pause"; cat play.txt; exit 1; }
 grep -q "^1 keys 37 39 38 40 90 88 13 65 27 1 2$" play.txt || { echo "the settings folder's keys were not used"; cat play.txt; exit 1; }
 grep -q " down 27$" play.txt || { echo "the Escape key was not taken"; exit 1; }
+
+# Started fullscreen by the settings file; F11 gives the window its whole-number scale.
+printf 'fullscreen\n1\n' >"$XDG_CONFIG_HOME/rilo/rilo.ini"
+"$game_dir/rilo" >game.log 2>&1 &
+game_pid=$!
+window=$(game_window) || { echo "no window with fullscreen 1"; cat game.log; exit 1; }
+for _ in $(seq 30); do [ "$(geometry)" = "1280x1024" ] && break; sleep 0.1; done
+[ "$(geometry)" = "1280x1024" ] || { echo "fullscreen 1 opened $(geometry), not the whole screen"; exit 1; }
+focus "$window"
+xdotool key F11
+sleep 1
+[ "$(geometry)" = "$windowed" ] || { echo "F11 after fullscreen 1 gave $(geometry), not $windowed"; exit 1; }
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
 echo "window smoke test passed"

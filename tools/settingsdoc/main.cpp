@@ -28,7 +28,7 @@ std::string Values(const TSetting& s, const std::string& dots, const std::string
       break;
     case SettingType::Ahead: text = "0 " + dots + " buffersize " + minus + " 11"; break;
     case SettingType::OnIfOne: text = "1 on, any other off"; break;
-    case SettingType::OnIfZero: text = "0 off, any other on"; break;
+    case SettingType::OnIfNotZero: text = "0 off, any other on"; break;
     case SettingType::Key: text = "a key name or code (below)"; break;
     case SettingType::Button: text = std::to_string(s.Min) + " " + dots + " " + std::to_string(s.Max); break;
   }

@@ -6,9 +6,8 @@
 #include "platform/Platform.h"
 
 TVombrel::TVombrel() : Synth(std::make_unique<TEnveloper>()) {
-  // The values the main form stores for its component.
-  SetBufferSize(3000);
-  SetDelay(1000);
+  SetBufferSize(DefaultBufferSize);
+  SetDelay(DefaultDelay);
   FreeTracks();
   LoadTones(plat::DataFile("tones.wdt"));  // without it the synthesizer keeps its defaults
 }

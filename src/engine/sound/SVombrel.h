@@ -19,8 +19,10 @@ constexpr uint8_t Ok = 0, FileError = 1, FormatError = 2, BadMusic = 3, NoDevice
 
 class TVombrel {
  public:
-  // Creates the synthesizer with the settings the main form stores (BufferSize 3000, Delay
-  // 1000) and loads "tones.wdt" when the working directory has it.
+  // The settings the main form stores for its component.
+  static constexpr int32_t DefaultBufferSize = 3000, DefaultDelay = 1000;
+  // Creates the synthesizer with those settings and loads "tones.wdt" when the working
+  // directory has it.
   TVombrel();
   ~TVombrel();
   TVombrel(const TVombrel&) = delete;

@@ -1,17 +1,16 @@
 #include "game/shell/SIni.h"
 
 #include <cstdio>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/sound/SVombrel.h"
 #include "game/core/Globals.h"
 #include "game/shell/SKeys.h"
-#include "game/shell/SSettings.h"
 #include "platform/Platform.h"
 
 std::string SettingsFileName = "rilo.ini";
+TSettings SettingsInForce;
 
 int StrToIntDef0(const std::string& text) {
   size_t i = 0;
@@ -52,39 +51,38 @@ std::string SettingsFile() {
 }
 
 std::vector<std::string> ReadSettings(TVombrel& music) {
+  TSettings start;
+  start.BufferSize = music.BufferSize();
+  start.Delay = music.Delay();
+  start.Cheat = CheatMode ? 1 : 0;
+  static_cast<TKeyBindings&>(start) = Bindings;
+  SettingsInForce = start;
   const std::string file = SettingsFile();
   if (file.empty()) return {};
   std::vector<std::string> lines;
   std::string error;
   if (plat::ReadTextLines(file, plat::FileKind::Settings, lines, error) != plat::ReadResult::Ok)
     throw std::runtime_error(error);  // ends start-up with it
-  TSettings start;
-  start.BufferSize = music.BufferSize();
-  start.Delay = music.Delay();
-  start.Cheat = CheatMode ? 1 : 0;
-  static_cast<TKeyBindings&>(start) = Bindings;
   const TSettingLines read = ReadSettingLines(lines, start);
   const TSettings& v = read.Values;
-  const auto named = [&read](int TSettings::*field) {
-    for (size_t i = 0; i < std::size(SettingsTable); ++i)
-      if (SettingsTable[i].Field == field) return bool(read.Named[i]);
-    return false;
-  };
-  if (named(&TSettings::BufferSize)) music.SetBufferSize(v.BufferSize);
+  if (read.Gave(&TSettings::BufferSize)) music.SetBufferSize(v.BufferSize);
   // As checked against the buffer size in force when its line was read.
-  if (named(&TSettings::Delay)) music.Synth->Delay = v.Delay;
-  if (named(&TSettings::Cheat)) CheatMode = v.Cheat == 1;
+  if (read.Gave(&TSettings::Delay)) music.Synth->Delay = v.Delay;
+  if (read.Gave(&TSettings::Cheat)) CheatMode = v.Cheat == 1;
   plat::Platform& host = plat::Host();
-  if (named(&TSettings::Scale)) host.SetWindowScale(v.Scale);
-  if (named(&TSettings::Volume)) host.Wave().SetVolume(v.Volume);
-  if (named(&TSettings::FocusPause)) host.SetFocusPause(v.FocusPause != 0);
-  if (named(&TSettings::FramePacing)) host.SetFramePacing(v.FramePacing == 1);
-  if (named(&TSettings::Fullscreen)) host.SetFullscreen(v.Fullscreen == 1);
+  if (read.Gave(&TSettings::Scale)) host.SetWindowScale(v.Scale);
+  if (read.Gave(&TSettings::Volume)) host.Wave().SetVolume(v.Volume);
+  if (read.Gave(&TSettings::FocusPause)) host.SetFocusPause(v.FocusPause != 0);
+  if (read.Gave(&TSettings::FramePacing)) host.SetFramePacing(v.FramePacing == 1);
+  if (read.Gave(&TSettings::Fullscreen)) host.SetFullscreen(v.Fullscreen == 1);
   std::vector<bool> keysNamed;
-  for (const TBindingKey& key : BindingKeys) keysNamed.push_back(named(key.Field));
+  for (const TBindingKey& key : BindingKeys) keysNamed.push_back(read.Gave(key.Field));
   std::vector<std::string> problems;
   Bindings = CheckedBindings(NamedOverDefaults(v, keysNamed), CheatMode, problems,
                              read.Problems.empty() ? std::string_view() : std::string_view(read.Problems.front()));
+  SettingsInForce = v;
+  static_cast<TKeyBindings&>(SettingsInForce) = Bindings;
+  SettingsInForce.Cheat = CheatMode ? 1 : 0;
   for (std::string& problem : problems) {
     problem = plat::Printable(file) + ": " + problem;
     std::fprintf(stderr, "rilo: %s\n", problem.c_str());

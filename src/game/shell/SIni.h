@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/shell/SSettings.h"
+
 class TVombrel;
 
 // The settings file looked for first; "rilo.ini" in the working directory unless changed.
@@ -26,4 +28,10 @@ int StrToIntDef0(const std::string& text);
 // Keys named in the file win over the defaults (SKeys.h: NamedOverDefaults); bindings with a
 // problem leave the defaults. Answers the problems, one line each naming the file, which it
 // also writes to standard error: one for the keys and one for the buttons at most.
+// SettingsInForce then holds what the game took: the file's values over the ones in force before
+// (as ReadSettings found them in the music component, CheatMode and Bindings), and the bindings
+// as checked.
 std::vector<std::string> ReadSettings(TVombrel& music);
+
+// The settings in force: the defaults until ReadSettings (or a unit that changes them) sets them.
+extern TSettings SettingsInForce;

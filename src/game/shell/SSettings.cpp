@@ -38,7 +38,7 @@ std::optional<int> Accepts(const TSetting& s, int value, const TSettings& in) {
       if (value < 0 || value >= in.BufferSize - 10) return std::nullopt;
       return value;
     case SettingType::OnIfOne: return value == 1 ? 1 : 0;
-    case SettingType::OnIfZero: return value != 0 ? 1 : 0;
+    case SettingType::OnIfNotZero: return value != 0 ? 1 : 0;
     case SettingType::Key:
     case SettingType::Button: return value;
   }
@@ -51,6 +51,12 @@ std::string FormatValue(const TSetting& s, int value) {
     if (!name.empty()) return name;
   }
   return std::to_string(value);
+}
+
+bool TSettingLines::Gave(int TSettings::*field) const {
+  for (size_t i = 0; i < SettingsTable.size(); ++i)
+    if (SettingsTable[i].Field == field) return Named[i];
+  return false;
 }
 
 TSettingLines ReadSettingLines(std::span<const std::string> lines, const TSettings& start) {
@@ -70,7 +76,7 @@ TSettingLines ReadSettingLines(std::span<const std::string> lines, const TSettin
     }
     if (const std::optional<int> taken = Accepts(*s, *value, read.Values)) {
       read.Values.*s->Field = *taken;
-      read.Named[s - SettingsTable] = true;
+      read.Named[s - SettingsTable.data()] = true;
     }
   }
   return read;

@@ -11,24 +11,25 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/sound/SVombrel.h"
 #include "game/shell/SKeys.h"
 
 // Where a setting has an effect; PagePanel: the web page's Settings panel keeps it.
 enum SettingPlace : unsigned { OnDesktop = 1, OnWeb = 2, InRunner = 4, PagePanel = 8 };
 
 enum class SettingType {
-  Range,     // an integer Min ... Max; any other is ignored
-  Ahead,     // an integer 0 ... buffersize - 11, against the buffer size read so far
-  OnIfOne,   // 1 is on, any other value off
-  OnIfZero,  // 0 is off, any other value on
-  Key,       // a key name or code (plat::vk::KeyName)
-  Button,    // a joystick button 1 ... 32 (a problem is checked with the others: SKeys.h)
+  Range,        // an integer Min ... Max; any other is ignored
+  Ahead,        // an integer 0 ... buffersize - 11, against the buffer size read so far
+  OnIfOne,      // 1 is on, any other value off
+  OnIfNotZero,  // 0 is off, any other value on
+  Key,          // a key name or code (plat::vk::KeyName)
+  Button,       // a joystick button 1 ... 32 (a problem is checked with the others: SKeys.h)
 };
 
 // The value of every setting. The nine keys and two buttons are the bindings' own fields.
 struct TSettings : TKeyBindings {
-  int BufferSize = 3000, Delay = 1000, Cheat = 0, Scale = 0, Volume = 100, FocusPause = 1,
-      FramePacing = 0, Fullscreen = 0;
+  int BufferSize = TVombrel::DefaultBufferSize, Delay = TVombrel::DefaultDelay, Cheat = 0, Scale = 0,
+      Volume = 100, FocusPause = 1, FramePacing = 0, Fullscreen = 0;
   friend bool operator==(const TSettings&, const TSettings&) = default;
 };
 
@@ -46,55 +47,52 @@ struct TSetting {
 namespace settings_detail {
 constexpr unsigned Everywhere = OnDesktop | OnWeb | InRunner;
 constexpr int SameDefault = INT32_MIN;
-}  // namespace settings_detail
+// The setting of BindingKeys[i]: nine keys, then two buttons.
+constexpr TSetting Binding(size_t i, const char* doc) {
+  const bool key = i + 2 < std::size(BindingKeys);
+  return {BindingKeys[i].Name, key ? SettingType::Key : SettingType::Button, BindingKeys[i].Field, 1,
+          key ? plat::vk::MaxCode : 32, doc, "", Everywhere, SameDefault};
+}
 
 // Every setting, in the order the documentation lists them. The default of each is its field's
 // value in TSettings{}.
-inline constexpr TSetting SettingsTable[] = {
+inline constexpr TSetting Table[] = {
     {"buffersize", SettingType::Range, &TSettings::BufferSize, 256, 29999,
      "length of the sound output ring, in samples (the music's latency)",
-     "below 878 the game uses 878", settings_detail::Everywhere, settings_detail::SameDefault},
+     "below 878 the game uses 878", Everywhere, SameDefault},
     {"delay", SettingType::Ahead, &TSettings::Delay, 0, 29999 - 11,
      "how far ahead of the play position sound effects are mixed, in samples", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
+     Everywhere, SameDefault},
     {"cheat", SettingType::OnIfOne, &TSettings::Cheat, 0, 1, "1 enables the cheat keys and tile placing",
-     "", settings_detail::Everywhere | PagePanel, settings_detail::SameDefault},
+     "", Everywhere | PagePanel, SameDefault},
     {"scale", SettingType::Range, &TSettings::Scale, 0, 6, "window scale (whole numbers, nearest neighbour)",
      "0: the largest that fits (the desktop: at most 3)", OnDesktop | OnWeb | PagePanel,
-     settings_detail::SameDefault},
+     SameDefault},
     {"volume", SettingType::Range, &TSettings::Volume, 0, 100,
-     "output volume in percent (100 leaves the samples as made)", "", settings_detail::Everywhere | PagePanel,
-     settings_detail::SameDefault},
-    {"focuspause", SettingType::OnIfZero, &TSettings::FocusPause, 0, 1,
-     "pause when the window loses the focus", "", OnDesktop | OnWeb | PagePanel, settings_detail::SameDefault},
+     "output volume in percent (100 leaves the samples as made)", "", Everywhere | PagePanel,
+     SameDefault},
+    {"focuspause", SettingType::OnIfNotZero, &TSettings::FocusPause, 0, 1,
+     "pause when the window loses the focus", "", OnDesktop | OnWeb | PagePanel, SameDefault},
     {"framepacing", SettingType::Range, &TSettings::FramePacing, 0, 1,
      "one step per frame of a display that shows 57 ... 61 frames a second (below)", "",
      OnDesktop | OnWeb | PagePanel, 1},
     {"fullscreen", SettingType::Range, &TSettings::Fullscreen, 0, 1,
-     "start in borderless fullscreen (F11 still switches)", "", OnDesktop, settings_detail::SameDefault},
-    {"keyleft", SettingType::Key, &TSettings::Left, 1, 255, "the key that walks and steers left", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
-    {"keyright", SettingType::Key, &TSettings::Right, 1, 255, "the key that walks and steers right", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
-    {"keyup", SettingType::Key, &TSettings::Up, 1, 255, "the key that flies up", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
-    {"keydown", SettingType::Key, &TSettings::Down, 1, 255, "the key that flies down", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
-    {"keyshot", SettingType::Key, &TSettings::Shot, 1, 255, "the key of the shot", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
-    {"keyjump", SettingType::Key, &TSettings::Jump, 1, 255, "the key of the jump (the propeller)", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
-    {"keypause", SettingType::Key, &TSettings::Pause, 1, 255, "the key of the pause", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
-    {"keyauto", SettingType::Key, &TSettings::Auto, 1, 255, "the key that switches auto-fire", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
-    {"keyquit", SettingType::Key, &TSettings::Quit, 1, 255, "the key that quits", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
-    {"padshot", SettingType::Button, &TSettings::PadShot, 1, 32, "the joystick button of the shot", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
-    {"padjump", SettingType::Button, &TSettings::PadJump, 1, 32, "the joystick button of the jump", "",
-     settings_detail::Everywhere, settings_detail::SameDefault},
+     "start in borderless fullscreen (F11 still switches)", "", OnDesktop, SameDefault},
+    Binding(0, "the key that walks and steers left"),
+    Binding(1, "the key that walks and steers right"),
+    Binding(2, "the key that flies up"),
+    Binding(3, "the key that flies down"),
+    Binding(4, "the key of the shot"),
+    Binding(5, "the key of the jump (the propeller)"),
+    Binding(6, "the key of the pause"),
+    Binding(7, "the key that switches auto-fire"),
+    Binding(8, "the key that quits"),
+    Binding(9, "the joystick button of the shot"),
+    Binding(10, "the joystick button of the jump"),
 };
+}  // namespace settings_detail
+
+inline constexpr std::span<const TSetting> SettingsTable = settings_detail::Table;
 
 // The setting of `key` (exact: same case, no blanks), or nullptr.
 const TSetting* FindSetting(std::string_view key);
@@ -119,8 +117,10 @@ std::string FormatValue(const TSetting& s, int value);
 // into SettingsTable), and the key values that are no key name or code, as written.
 struct TSettingLines {
   TSettings Values;
-  std::vector<bool> Named = std::vector<bool>(std::size(SettingsTable));
+  std::vector<bool> Named = std::vector<bool>(SettingsTable.size());
   std::vector<std::string> Problems;  // one line each, naming the key and quoting the value
+  // Whether the lines gave the setting of `field` a value.
+  bool Gave(int TSettings::*field) const;
 };
 // Takes `lines` in pairs, a key line and a value line, until "END" or a key without a value;
 // unknown keys are ignored, a key given twice takes effect each time in file order.
