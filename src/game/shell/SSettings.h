@@ -47,11 +47,12 @@ struct TSetting {
 namespace settings_detail {
 constexpr unsigned Everywhere = OnDesktop | OnWeb | InRunner;
 constexpr int SameDefault = INT32_MIN;
-// The setting of BindingKeys[i]: nine keys, then two buttons.
+// The setting of BindingKeys[i]: nine keys, then two buttons. The web page gives its game no
+// bindings, so they apply where a settings file is read.
 constexpr TSetting Binding(size_t i, const char* doc) {
   const bool key = i + 2 < std::size(BindingKeys);
   return {BindingKeys[i].Name, key ? SettingType::Key : SettingType::Button, BindingKeys[i].Field, 1,
-          key ? plat::vk::MaxCode : 32, doc, "", Everywhere, SameDefault};
+          key ? plat::vk::MaxCode : 32, doc, "", OnDesktop | InRunner, SameDefault};
 }
 
 // Every setting, in the order the documentation lists them. The default of each is its field's
