@@ -211,7 +211,9 @@ TEST_F(Settings, NamedKeysWinOverDefaultsAndOnlyTheirOwnProblemsFallBack) {
       // The buttons.
       {{"padshot", "3", "padjump", "32"}, pads, ""},
       {with({"padshot", "3", "padjump", "3"}), fullDefaultPads, "padshot and padjump are both button 3; the default buttons"},
-      {with({"padjump", "33"}), fullDefaultPads, "padjump: 33 is no button 1 ... 32"},
+      {with({"padjump", "33"}), fullDefaultPads, "padjump: \"33\" is no button 1 ... 32; the default buttons"},
+      {{"padshot", "x", "padjump", "3"}, defaults, "padshot: \"x\" is no button 1 ... 32; the default buttons"},
+      {{"padshot", "2", "padjump", "1"}, [] { TKeyBindings b; b.PadShot = 2, b.PadJump = 1; return b; }(), ""},
   };
   for (const Case& c : cases) {
     Bindings = defaults;

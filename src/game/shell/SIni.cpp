@@ -78,8 +78,7 @@ std::vector<std::string> ReadSettings(TVombrel& music) {
   std::vector<bool> keysNamed;
   for (const TBindingKey& key : BindingKeys) keysNamed.push_back(read.Gave(key.Field));
   std::vector<std::string> problems;
-  Bindings = CheckedBindings(NamedOverDefaults(v, keysNamed), CheatMode, problems,
-                             read.Problems.empty() ? std::string_view() : std::string_view(read.Problems.front()));
+  Bindings = CheckedBindings(NamedOverDefaults(v, keysNamed), CheatMode, problems, read.KeyProblem, read.PadProblem);
   SettingsInForce = v;
   static_cast<TKeyBindings&>(SettingsInForce) = Bindings;
   SettingsInForce.Cheat = CheatMode ? 1 : 0;

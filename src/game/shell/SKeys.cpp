@@ -51,7 +51,7 @@ std::string PadProblem(const TKeyBindings& b) {
 }
 
 TKeyBindings CheckedBindings(const TKeyBindings& wanted, bool cheat, std::vector<std::string>& problems,
-                             std::string_view keyProblem) {
+                             std::string_view keyProblem, std::string_view padProblem) {
   const TKeyBindings defaults;
   TKeyBindings bindings = wanted;
   if (const std::string problem = keyProblem.empty() ? KeyProblem(wanted, cheat) : std::string(keyProblem);
@@ -61,7 +61,8 @@ TKeyBindings CheckedBindings(const TKeyBindings& wanted, bool cheat, std::vector
     bindings.PadShot = wanted.PadShot;
     bindings.PadJump = wanted.PadJump;
   }
-  if (const std::string problem = PadProblem(wanted); !problem.empty()) {
+  if (const std::string problem = padProblem.empty() ? PadProblem(wanted) : std::string(padProblem);
+      !problem.empty()) {
     problems.push_back(problem + "; the default buttons are used");
     bindings.PadShot = defaults.PadShot;
     bindings.PadJump = defaults.PadJump;

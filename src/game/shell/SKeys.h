@@ -50,9 +50,10 @@ std::string PadProblem(const TKeyBindings& b);
 
 // The bindings `wanted` as the game takes them: the nine keys as a whole or, when KeyProblem finds
 // something wrong with them (or `keyProblem` says what is, such as a value that is no key), the
-// default keys; the two buttons likewise. Each problem is added to `problems`, in one line.
+// default keys; the two buttons likewise (PadProblem, `padProblem`). Each problem is added to
+// `problems`, in one line.
 TKeyBindings CheckedBindings(const TKeyBindings& wanted, bool cheat, std::vector<std::string>& problems,
-                             std::string_view keyProblem = {});
+                             std::string_view keyProblem = {}, std::string_view padProblem = {});
 
 // The key line under the play field: "Z:Shot   X:Jump  Cursor:Move   Return:Pause  Q:Quit"
 // with the defaults, the bound keys' names otherwise; an action without a key is left out (a

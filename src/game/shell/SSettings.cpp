@@ -16,6 +16,11 @@ int DefaultOf(const TSetting& s, bool web) {
 }
 
 std::optional<int> ParseValue(const TSetting& s, std::string_view text) {
+  if (s.Type == SettingType::Button) {
+    const int button = StrToIntDef0(std::string(text));
+    if (button < s.Min || button > s.Max) return std::nullopt;
+    return button;
+  }
   if (s.Type != SettingType::Key) return StrToIntDef0(std::string(text));
   // A number is a code, as in files written before keys had names ("1" is code 1, not the
   // digit key, which is 49); anything else a name ("-" is the minus key).
@@ -71,7 +76,9 @@ TSettingLines ReadSettingLines(std::span<const std::string> lines, const TSettin
     const std::string& text = lines[i + 1];
     const std::optional<int> value = ParseValue(*s, text);
     if (!value) {
-      read.Problems.push_back(std::string(s->Key) + ": \"" + plat::Printable(text) + "\" is no key name or code");
+      const std::string quoted = std::string(s->Key) + ": \"" + plat::Printable(text) + "\"";
+      if (s->Type == SettingType::Key && read.KeyProblem.empty()) read.KeyProblem = quoted + " is no key name or code";
+      if (s->Type == SettingType::Button && read.PadProblem.empty()) read.PadProblem = quoted + " is no button 1 ... 32";
       continue;
     }
     if (const std::optional<int> taken = Accepts(*s, *value, read.Values)) {

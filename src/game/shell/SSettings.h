@@ -102,8 +102,9 @@ const TSetting* FindSetting(std::string_view key);
 int DefaultOf(const TSetting& s, bool web = false);
 
 // Reads a value line of `s`: an integer (decimal, or "$" and hexadecimal digits; anything else is
-// 0) or, for a key, also a key name in any case. nullopt for a key that is neither, which the
-// bindings' check reports; other values come back as read, for Accepts to judge.
+// 0) or, for a key, also a key name in any case. nullopt for a key that is neither and a button
+// outside 1 ... 32, which the bindings' check reports; other values come back as read, for
+// Accepts to judge.
 std::optional<int> ParseValue(const TSetting& s, std::string_view text);
 
 // Whether `value` of `s` is taken over what `in` holds (out of range: ignored, the value before
@@ -115,11 +116,12 @@ std::optional<int> Accepts(const TSetting& s, int value, const TSettings& in);
 std::string FormatValue(const TSetting& s, int value);
 
 // What a settings file's lines give: the values over `start`, which settings it named (by index
-// into SettingsTable), and the key values that are no key name or code, as written.
+// into SettingsTable), and the first value of a key and of a button that ParseValue refused,
+// said in one line that names the setting and quotes what was written ("" for none).
 struct TSettingLines {
   TSettings Values;
   std::vector<bool> Named = std::vector<bool>(SettingsTable.size());
-  std::vector<std::string> Problems;  // one line each, naming the key and quoting the value
+  std::string KeyProblem, PadProblem;
   // Whether the lines gave the setting of `field` a value.
   bool Gave(int TSettings::*field) const;
 };
