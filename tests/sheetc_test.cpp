@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "Sheetc.h"
 
@@ -200,4 +201,75 @@ TEST(SheetCompile, SheetWithoutSourcesIsMadeOfPlaceholders) {
   EXPECT_EQ(cut[2].Px[0], Col(0, 0, 3));
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].find("21 of 22"), std::string::npos) << notes[0];
+}
+
+TEST(PatternHeader, NamesOffsetsFromTheSourcesAndTheSharedLayout) {
+  Assets a;
+  for (const char* file : {"Rilo-J/00-walk.pat", "Rilo-J/05-spark.pat", "Rilo-J/06-spark.pat",
+                           "Rilo-J/07-spark.pat", "Rilo-J/10-pop-1.pat", "Rilo-J/20-pop-00.pat",
+                           "Rilo-M3/01-sky-fruit.pat", "Font/26-0.pat"})
+    a.Write(file, "size 1 1\n");
+  Library lib(a.Dir.string());
+  const std::string h = PatternHeader(lib);
+  const auto has = [&](const std::string& s) { return h.find(s) != std::string::npos; };
+  const auto named = [&](const std::string& prefix, int offset) {
+    const std::string line = prefix + "_[A-Za-z0-9]+ = " + std::to_string(offset) + ";";
+    return std::regex_search(h, std::regex(line));
+  };
+  // Names from the file names; a run of one name is named at its first frame only.
+  EXPECT_TRUE(has("J_Walk = 0;")) << h;
+  EXPECT_TRUE(has("J_Spark = 5;")) << h;
+  EXPECT_FALSE(named("J", 6)) << h;
+  EXPECT_FALSE(named("J", 7)) << h;
+  EXPECT_TRUE(has("J_Pop1 = 10;")) << h;
+  EXPECT_TRUE(has("J_Pop00 = 20;")) << h;
+  EXPECT_TRUE(has("Font_0 = 26;")) << h;
+  // Offsets without a source yet (placeholders) have no name, and the counts are the inventory's.
+  EXPECT_FALSE(named("J", 1)) << h;
+  EXPECT_TRUE(has("J_Count = 26;")) << h;
+  EXPECT_TRUE(has("Title_Count = 1;")) << h;
+  // The map sheets are named once, by their layout, whatever their files are called.
+  EXPECT_FALSE(has("SkyFruit")) << h;
+  EXPECT_TRUE(has("Map_SkyVariant = 1;")) << h;
+  EXPECT_TRUE(has("Map_Hazard = 8;")) << h;
+  EXPECT_EQ(h.find("Map_Count"), h.rfind("Map_Count")) << h;
+}
+
+TEST(PatternHeader, FaultsNameTheSource) {
+  struct Case {
+    std::vector<const char*> Files;
+    const char* Expect;  // in the message, besides the file
+  };
+  const Case cases[] = {
+      // Frames of one name must follow each other: the second "spark" would lose its name.
+      {{"Rilo-J/05-spark.pat", "Rilo-J/07-spark.pat"}, "J_Spark is also pattern 5"},
+      {{"Rilo-J/05-spark.pat", "Rilo-J/06-shot.pat", "Rilo-J/07-spark.pat"},
+       "J_Spark is also pattern 5"},
+      // "+" is allowed in a source's name but makes no C++ name.
+      {{"Rilo-E/03-a+b.pat"}, "makes no C++ name"},
+      // A source past the inventory would be left out of the sheet without a word.
+      {{"Rilo-J/26-extra.pat"}, "Rilo-J has no pattern 26 (the inventory has 26)"},
+  };
+  for (const Case& c : cases) {
+    Assets a;
+    for (const char* file : c.Files) a.Write(file, "size 1 1\n");
+    Library lib(a.Dir.string());
+    try {
+      PatternHeader(lib);
+      ADD_FAILURE() << c.Expect << ": no error";
+    } catch (const Error& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(fs::path(c.Files.back()).filename().string()), std::string::npos) << what;
+      EXPECT_NE(what.find(c.Expect), std::string::npos) << what;
+    }
+  }
+}
+
+TEST(PatternHeader, IdentifiersFromNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"penguin-step", "PenguinStep"}, {"pop-00", "Pop00"}, {"head_7", "Head7"},
+      {"a", "A"},                      {"0", "0"},          {"CamelCase", "CamelCase"},
+      {"", ""},                        {"a+b", ""},
+  };
+  for (const auto& [name, id] : cases) EXPECT_EQ(IdentifierOf(name), id) << name;
 }

@@ -1,5 +1,7 @@
 // The pattern inventory: every pattern the game draws and its size. The sizes set the hit boxes
-// and the sprite fit, so a source of another size is an error; docs/art.md lists the same table.
+// and the sprite fit, so a source of another size is an error; docs/art.md lists the same table
+// (a test holds its counts to the generated header). A pattern's name comes from its source
+// file, but the four map sheets share one layout, whose cells are named here.
 #include "Sheetc.h"
 
 namespace sheetc {
@@ -7,13 +9,13 @@ namespace sheetc {
 namespace {
 
 void Add(SheetSpec& s, int count, int w, int h, bool opaque = false) {
-  for (int i = 0; i < count; ++i) s.Patterns.push_back({w, h, opaque});
+  for (int i = 0; i < count; ++i) s.Patterns.push_back({w, h, opaque, ""});
 }
 
 std::vector<SheetSpec> MakeInventory() {
   std::vector<SheetSpec> all;
 
-  SheetSpec j{"Rilo-J", {}};
+  SheetSpec j{"Rilo-J", "J", {}};
   Add(j, 2, 32, 32);    // 0, 1 hero walk / fall
   Add(j, 2, 32, 12);    // 2, 3 propeller still / spinning
   Add(j, 1, 16, 8);     // 4 shot
@@ -26,13 +28,18 @@ std::vector<SheetSpec> MakeInventory() {
   Add(j, 2, 32, 32);    // 24, 25 low power
   all.push_back(j);
 
+  // 0 sky, 1 its rare variant; 2 … 8 solid: 2 top with one open side, 3 flat top, 4 body with
+  // one open side, 5 body, 6 body with an inner corner, 7 an extra, 8 hazard; 9 another extra.
+  // Rilo-M4's extras are the ending's wall rows (7, 8, 9).
   for (const char* name : {"Rilo-M1", "Rilo-M2", "Rilo-M3", "Rilo-M4"}) {
-    SheetSpec m{name, {}};
-    Add(m, 10, 32, 32, true);
+    SheetSpec m{name, "Map", {}};
+    for (const char* cell : {"sky", "sky-variant", "top-edge", "top", "edge", "body",
+                             "inner-corner", "body-extra", "hazard", "extra"})
+      m.Patterns.push_back({32, 32, true, cell});
     all.push_back(m);
   }
 
-  SheetSpec e{"Rilo-E", {}};
+  SheetSpec e{"Rilo-E", "E", {}};
   Add(e, 1, 8, 8);      // 0 bullet
   Add(e, 2, 24, 24);    // 1, 2 butterfly
   Add(e, 2, 24, 32);    // 3, 4 penguin walk
@@ -51,7 +58,7 @@ std::vector<SheetSpec> MakeInventory() {
   Add(e, 2, 32, 32);    // 28, 29 ringed enemy closed / open
   all.push_back(e);
 
-  SheetSpec cb{"Rilo-CB", {}};
+  SheetSpec cb{"Rilo-CB", "CB", {}};
   Add(cb, 2, 96, 48);   // 0, 1 rain cloud
   Add(cb, 1, 4, 12);    // 2 raindrop
   Add(cb, 2, 96, 48);   // 3, 4 dark cloud
@@ -68,7 +75,7 @@ std::vector<SheetSpec> MakeInventory() {
   Add(cb, 1, 16, 8);    // 21 cannon shot
   all.push_back(cb);
 
-  SheetSpec b{"Rilo-B", {}};
+  SheetSpec b{"Rilo-B", "B", {}};
   Add(b, 1, 112, 48);   // 0 boss craft
   Add(b, 1, 16, 16);    // 1 ball segment and seed
   Add(b, 1, 48, 32);    // 2 piston walker body
@@ -80,11 +87,11 @@ std::vector<SheetSpec> MakeInventory() {
   Add(b, 2, 96, 16);    // 16, 17 boss propeller still / spinning
   all.push_back(b);
 
-  SheetSpec font{"Font", {}};
+  SheetSpec font{"Font", "Font", {}};
   Add(font, 38, 16, 16);  // "a" … "z", "0" … "9", "-", "."
   all.push_back(font);
 
-  SheetSpec title{"Title", {}};
+  SheetSpec title{"Title", "Title", {}};
   Add(title, 1, 384, 128);  // the logo
   all.push_back(title);
   return all;

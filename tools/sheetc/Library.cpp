@@ -75,6 +75,10 @@ const std::map<int, Library::Source>& Library::Sources(const std::string& sheet)
       int offset = OffsetOfName(name, &ext);
       if (offset < 0)
         throw Error(f.string() + ": a pattern source is named NN-name.pat or NN-name.cpp");
+      const SheetSpec* spec = FindSheet(sheet);
+      if (spec && offset >= static_cast<int>(spec->Patterns.size()))
+        throw Error(f.string() + ": " + sheet + " has no pattern " + std::to_string(offset) +
+                    " (the inventory has " + std::to_string(spec->Patterns.size()) + ")");
       if (found.count(offset))
         throw Error(f.string() + ": pattern " + std::to_string(offset) + " also has the source " +
                     found[offset].Path);

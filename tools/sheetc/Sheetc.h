@@ -29,10 +29,12 @@ struct Size {
 struct PatSpec {
   int W = 0, H = 0;
   bool Opaque = false;  // map cells: no transparent pixel allowed
+  std::string Name;     // a shared layout's name of the cell; "" takes the source file's name
   Size Dim() const { return {W, H}; }
 };
 struct SheetSpec {
   std::string Name;               // file name without ".bmp", also the source folder's name
+  std::string Prefix;             // of the names in the pattern header ("E": E_PenguinStep)
   std::vector<PatSpec> Patterns;  // every pattern, by offset
 };
 // The ten sheets in the game's load order, with every pattern's size.
@@ -105,6 +107,15 @@ Canvas ParsePat(const std::string& path, const std::string& sheet, Library& lib)
 // A flat magenta box with its offset written in small digits: stands in for a pattern that
 // has no source yet.
 Canvas Placeholder(Size size, int offset);
+
+// The C++ header of named pattern offsets and per-sheet counts the game draws by: each offset
+// is named after its source file (`Rilo-E/03-penguin-step.cpp` is E_PenguinStep = 3) or its
+// cell of a shared layout (the map sheets' Map_Top = 3, once for the four); a run of sources of
+// one name (the frames of an animation) is named at its first. The counts are the inventory's.
+// Throws Error on a name that is no identifier or is used twice.
+std::string PatternHeader(Library& lib);
+// "penguin-step" as an identifier's word: "PenguinStep"; "" when it makes none.
+std::string IdentifierOf(std::string_view name);
 
 // ---- Sheet layout, bitmap file and cutter ----------------------------------------------------
 

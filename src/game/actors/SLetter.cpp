@@ -7,10 +7,10 @@
 #include "game/core/Globals.h"
 
 int32_t FontGlyph(char c) {
-  if (c >= 'a' && c <= 'z') return c - 'a';
-  if (c >= '0' && c <= '9') return 26 + (c - '0');
-  if (c == '-') return 36;
-  if (c == '.') return 37;
+  if (c >= 'a' && c <= 'z') return Font_A + (c - 'a');
+  if (c >= '0' && c <= '9') return Font_0 + (c - '0');
+  if (c == '-') return Font_Minus;
+  if (c == '.') return Font_Dot;
   return -1;
 }
 

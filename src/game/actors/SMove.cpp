@@ -115,7 +115,7 @@ bool TMove::HitMapAt(int32_t x, int32_t y) {
   map.PixelToCell(x + hw, y + hh, right, bottom);
   int32_t pats[4];
   map.CornerPats(left, top, right, bottom, pats);
-  const int32_t first = PatMap + 2, last = PatMap + 8;
+  const int32_t first = PatMap + Map_TopEdge, last = PatMap + Map_Hazard;
   for (const int32_t p : pats) {
     if (p >= first && p <= last) {
       MapCell = p;

@@ -13,11 +13,12 @@ int32_t PopUpY(int32_t Y, int32_t points) { return points < 100 ? -100 : Y; }
 }  // namespace
 
 TScore::TScore(int32_t X, int32_t Y, int32_t points)
-    : TMove(X, PopUpY(Y, points), 0, -1, PatJ + std::min(points / 100, 10) + 9, false, false) {
+    : TMove(X, PopUpY(Y, points), 0, -1, PatJ + J_Pop1 + (std::min(points / 100, 10) - 1), false,
+            false) {
   Hundreds = points / 100;
   if (points < 100) Score += points;
   Hundreds = std::min(Hundreds, 10);
-  TailAttr = Spr->AddSprite(X, this->Y, PatJ + 20, false);
+  TailAttr = Spr->AddSprite(X, this->Y, PatJ + J_Pop00, false);
   RiseTime = 30;
 }
 
@@ -30,12 +31,12 @@ TScore::~TScore() {
 
 void TScore::Draw() {
   TMove::Draw();
-  if (TailAttr) Spr->SetSprite(TailAttr, X + 8, Y - 5, PatJ + 20, false);
+  if (TailAttr) Spr->SetSprite(TailAttr, X + 8, Y - 5, PatJ + J_Pop00, false);
 }
 
 void TScore::Move() {
   TMove::Move();
-  SetPat(PatJ + Hundreds + 9, false);
+  SetPat(PatJ + J_Pop1 + (Hundreds - 1), false);
   RiseTime -= 1;
   if (RiseTime < 0 && RiseTime % 8 == 0) {
     VX = 0;
@@ -114,7 +115,7 @@ void TTubu::VisitFields(TFieldVisitor& v) const {
 
 // ---- TPon
 
-TPon::TPon(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatJ + 5, false, false) { SparkAge = 0; }
+TPon::TPon(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatJ + J_Spark, false, false) { SparkAge = 0; }
 
 void TPon::Move() {
   TMove::Move();
@@ -123,7 +124,7 @@ void TPon::Move() {
     Die();
     return;
   }
-  SetPat(PatJ + 5 + (SparkAge > 0 ? SparkAge : 0) / 5, Mirror);
+  SetPat(PatJ + J_Spark + (SparkAge > 0 ? SparkAge : 0) / 5, Mirror);
 }
 
 void TPon::VisitFields(TFieldVisitor& v) const {

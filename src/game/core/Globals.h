@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/base/Floor.h"  // FloorDiv and FloorMod, shared with the renderer
+#include "game/core/Patterns.h"  // each sheet's patterns by name and its count, made from the art
 
 class TFormRilo;
 class TSpritePaint;

@@ -17,9 +17,9 @@ TBoss::TBoss(int32_t X, int32_t Y, int32_t VX, int32_t VY, bool HitMap)
 }
 
 TBoss::TBoss(TBossEntry) : TBoss(Jiki->X - 300, 100, 8, 0, false) {
-  AnimPat = PatB;
+  AnimPat = PatB + B_Craft;
   AnimPhase = -1;
-  SetPat(PatB, Mirror);
+  SetPat(PatB + B_Craft, Mirror);
   StopMusic();
   PlaySe(SeBossCome);
   Jiki->Invincible = 100;

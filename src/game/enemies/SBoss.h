@@ -22,8 +22,9 @@ class TBoss : public TEnemy {
   // As the enemy, then OutKill false, Life 400, not dying.
   TBoss(int32_t X, int32_t Y, int32_t VX, int32_t VY, bool HitMap);
   // The boss entry, the first part of every stage boss's constructor: a boss at (Jiki.X - 300,
-  // 100) flying right at 8 without map collision, still pattern PatB; the stage music stops,
-  // SeBossCome sounds, the hero is invincible for 100 steps and the view stops following it.
+  // 100) flying right at 8 without map collision, still pattern PatB + B_Craft; the stage music
+  // stops, SeBossCome sounds, the hero is invincible for 100 steps and the view stops following
+  // it.
   explicit TBoss(TBossEntry);
 
   bool Dying = false;  // in the dying sequence

@@ -31,8 +31,8 @@ TBoss1::TBoss1() : TBoss(TBossEntry{}) {
   Cloud = nullptr;
   StartX = X;
   // Placed at once where its first step puts it, so its first frame shows it on the craft.
-  InkSprite = Spr->AddSprite(X, Y - InkTop, PatB + 3, false);
-  Spr->SetSprite(InkSprite, X - InkLeft, Y - InkTop, PatB + 3, false);
+  InkSprite = Spr->AddSprite(X, Y - InkTop, PatB + B_InkLoad, false);
+  Spr->SetSprite(InkSprite, X - InkLeft, Y - InkTop, PatB + B_InkLoad, false);
   Spr->SpriteToBack(InkSprite);
   InkCount = -1;
 }
@@ -47,7 +47,7 @@ void TBoss1::RemoveInk() {
 void TBoss1::Move() {
   TBoss::Move();
   if (InkSprite)
-    Spr->SetSprite(InkSprite, X - InkLeft, Y - InkTop + InkCount / 25, PatB + 3, Tick4 < 2);
+    Spr->SetSprite(InkSprite, X - InkLeft, Y - InkTop + InkCount / 25, PatB + B_InkLoad, Tick4 < 2);
   if (Y < 0 && !Dead) Die();  // flown off above the world
   if (Cloud) {
     const int32_t n = Cloud->Charge;
@@ -90,9 +90,9 @@ void TBoss1::VisitFields(TFieldVisitor& v) const {
 // ---- TBCloud
 
 TBCloud::TBCloud(int32_t X) : TBoss(X, 200, -1, 0, false) {
-  AnimPat = PatCB;
+  AnimPat = PatCB + CB_RainCloud;
   AnimPhase = 0;
-  SetPat(PatCB, Mirror);
+  SetPat(PatCB + CB_RainCloud, Mirror);
   Charge = 0;
   CloudTime = 0;
   Guard = GuardStop;
@@ -106,7 +106,7 @@ void TBCloud::Move() {
   CloudTime += 1;
   if (CloudTime > 200) Charge += 1;
   // Dark frames, more often the more ink it holds.
-  AnimPat = Random(300) < Charge ? PatCB + 3 : PatCB;
+  AnimPat = Random(300) < Charge ? PatCB + CB_DarkCloud : PatCB + CB_RainCloud;
   if (!Active && Charge > 300) {
     Guard = GuardNone;
     Active = true;
@@ -166,7 +166,7 @@ void TBCloud::VisitFields(TFieldVisitor& v) const {
 // ---- TThunder
 
 TThunder::TThunder(TBCloud* Cloud) : TEnemy(Cloud->X, Cloud->Y, 0, 0, false), Cloud(Cloud) {
-  StillPattern(*this, PatCB + 5);
+  StillPattern(*this, PatCB + CB_ThunderSpark);
   OrbitAngle = 0;
   Radius = 0;
   OutKill = false;
@@ -209,7 +209,7 @@ void TThunder::VisitFields(TFieldVisitor& v) const {
 TSumi::TSumi(int32_t X, int32_t Y, TBCloud* Cloud) : TEnemy(X, Y, -1, 8, false), Cloud(Cloud) {
   Guard = GuardPass;
   DripTime = -60;
-  StillPattern(*this, PatB + 4);
+  StillPattern(*this, PatB + B_InkDrop);
   OutKill = true;
   Touchable = false;
 }

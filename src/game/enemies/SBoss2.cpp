@@ -103,7 +103,7 @@ void TBoss2::VisitFields(TFieldVisitor& v) const {
 // ---- TBVolcano
 
 TBVolcano::TBVolcano(int32_t X) : TBoss(X, 220, -1, 0, false) {
-  StillPattern(*this, PatCB + 10);
+  StillPattern(*this, PatCB + CB_WalkingVolcano);
   Guard = GuardStop;
   ScoreValue = 0;
   Active = false;
@@ -190,9 +190,9 @@ void TBVolcano::VisitFields(TFieldVisitor& v) const {
 // ---- TVFire
 
 TVFire::TVFire(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TZEnemy(X, Y, VX, VY, true) {
-  AnimPat = PatCB + 11;
+  AnimPat = PatCB + CB_FireBall;
   AnimPhase = 0;
-  SetPat(PatCB + 11, Mirror);
+  SetPat(PatCB + CB_FireBall, Mirror);
   Landed = false;
 }
 

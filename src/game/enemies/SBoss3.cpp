@@ -107,8 +107,8 @@ void TBoss3::VisitFields(TFieldVisitor& v) const {
 // ---- TBCell
 
 TBCell::TBCell(int32_t DX, int32_t DY)
-    : TMove(0, 0, 0, 0, PatE + 17, false, false), DX(DX), DY(DY) {
-  AnimPat = PatE + 17;
+    : TMove(0, 0, 0, 0, PatE + E_Cell, false, false), DX(DX), DY(DY) {
+  AnimPat = PatE + E_Cell;
   AnimPhase = 0;
   ToBack();
 }
@@ -184,7 +184,7 @@ void TBFlower::Move() {
 void TBFlower::WalkToMiddleStep(int32_t C) {
   VY = 0;
   Guard = GuardStop;
-  AnimPat = PatCB + 13;
+  AnimPat = PatCB + CB_Flower;
   SetPat(AnimPat, Mirror);
   VX = Dir + ScrollVX;
   Mirror = Dir > 0;
@@ -206,7 +206,7 @@ void TBFlower::WaitStep(int32_t C, int64_t Dist) {
 void TBFlower::GrabStep(int32_t C, int64_t Dist) {
   VX = 0;
   X = C;
-  SetPat(PatCB + 17, Mirror);
+  SetPat(PatCB + CB_FlowerOpen, Mirror);
   if (Dist < 45 && Carrier) {
     ModeTime += 1;
     if (ModeTime <= 50) {
@@ -226,7 +226,7 @@ void TBFlower::GrabStep(int32_t C, int64_t Dist) {
 void TBFlower::ChewStep(int32_t C) {
   // The view scrolls on meanwhile.
   ScrollVX = 1;
-  SetPat(PatCB + 18, Mirror);
+  SetPat(PatCB + CB_FlowerChewing, Mirror);
   if (Carrier) {
     Carrier->VX = 0;
     Carrier->Y = 450;  // hidden below the view
@@ -247,7 +247,7 @@ void TBFlower::SpitStep(int32_t C, int64_t Dist) {
     Mirror = Dir < 0;
   }
   if (ModeTime == 40) {
-    SetPat(PatCB + 19, Mirror);
+    SetPat(PatCB + CB_FlowerSpitting, Mirror);
     PlaySe(SeSpit);
     Guard = GuardNone;
     if (Carrier) {

@@ -28,10 +28,10 @@ TETama* MakePart(int32_t pat) {
   return part;
 }
 
-// A horizontal shot of the boss (fixed pattern PatE + 20).
+// A horizontal shot of the boss (fixed pattern PatE + E_Link0).
 void BossShot(int32_t x, int32_t y, int32_t vx, int32_t vy) {
   auto* shot = new TETama(x, y, vx, vy, 0, 0);
-  StillPattern(*shot, PatE + 20);
+  StillPattern(*shot, PatE + E_Link0);
   Moves->Add(shot);
 }
 
@@ -58,8 +58,8 @@ constexpr int32_t AimSteps = 30;
 
 TBoss4::TBoss4() : TBoss(TBossEntry{}) {
   Guard = GuardStop;
-  ClawPart = MakePart(PatB + 14);
-  TailPart = MakePart(PatB + 15);
+  ClawPart = MakePart(PatB + B_ClawCrouched);
+  TailPart = MakePart(PatB + B_Tail);
   Mode = Entering;
   Life = 700;
   ScrollVX = 1;
@@ -180,7 +180,7 @@ void TBoss4::Fight(int32_t s) {
       HopCount = 0;
       AltStance = !AltStance;
       if (ClawPart) {
-        ClawPart->AnimPat = AltStance ? PatB + 13 : PatB + 14;
+        ClawPart->AnimPat = AltStance ? PatB + B_ClawTall : PatB + B_ClawCrouched;
         ClawPart->SetPat(ClawPart->AnimPat, Mirror);
       }
       Y = AltStance ? HighStanceY : LowStanceY;
@@ -294,7 +294,7 @@ TBProp::TBProp() : TEnemy(0, 0, 0, 0, false) {
   OutKill = false;
   Guard = GuardPass;
   // Shown as the still propeller from its first frame (its step picks the picture from then on).
-  StillPattern(*this, PatB + 16);
+  StillPattern(*this, PatB + B_Propeller);
 }
 
 void TBProp::Move() {
@@ -302,9 +302,9 @@ void TBProp::Move() {
   Touchable = Spinning;
   if (Spinning) {
     if (Tick3 == 0) Mirror = !Mirror;
-    SetPat(PatB + 17, Mirror);
+    SetPat(PatB + B_PropellerSpinning, Mirror);
   } else {
-    SetPat(PatB + 16, Mirror);
+    SetPat(PatB + B_Propeller, Mirror);
   }
 }
 

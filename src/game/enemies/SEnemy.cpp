@@ -144,7 +144,7 @@ TETama::TETama(int32_t X, int32_t Y, int32_t VX, int32_t VY, int32_t AccelX, int
   }
   OutKill = true;
   AnimPhase = -1;
-  SetPat(PatE, false);
+  SetPat(PatE + E_Bullet, false);
   Guard = GuardPass;
 }
 

@@ -52,7 +52,7 @@ bool IsFire(const TMove& a) { return std::strcmp(a.ClassName(), "TFire") == 0; }
 // ---- TZButter
 
 TZButter::TZButter(int32_t X, int32_t Y, int32_t VX) : TZEnemy(X, Y, VX, -3, true) {
-  Animated(*this, PatE + 1);
+  Animated(*this, PatE + E_ButterflyOpen);
   ScoreValue = 100;
 }
 
@@ -68,7 +68,7 @@ void TZButter::Move() {
 TFBird::TFBird(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TZEnemy(X, Y, VX, VY, false) {
   BaseY = Y;
   WavePhase = 0;
-  Animated(*this, PatE + 11);
+  Animated(*this, PatE + E_BirdUp);
   ScoreValue = 150;
 }
 
@@ -87,7 +87,7 @@ void TFBird::VisitFields(TFieldVisitor& v) const {
 // ---- TPengi
 
 TPengi::TPengi(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TZEnemy(X, Y, VX, VY, false) {
-  Animated(*this, PatE + 3);
+  Animated(*this, PatE + E_PenguinStep);
   AnimWait = 3;
   WalkVX = VX;
   StopCount = 0;
@@ -104,7 +104,7 @@ void TPengi::Move() {
   if (FollowGround(*this)) StopCount = 50;
   if (StopCount > 0) {
     AnimPhase = -1;
-    SetPat(PatE + 19, Mirror);
+    SetPat(PatE + E_PenguinStanding, Mirror);
     VX = 0;
     StopCount -= 1;
     if (StopCount == 0) {
@@ -123,7 +123,7 @@ void TPengi::VisitFields(TFieldVisitor& v) const {
 // ---- TMonkey
 
 TMonkey::TMonkey(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TZEnemy(X, Y, VX, VY, false) {
-  Animated(*this, PatE + 7);
+  Animated(*this, PatE + E_MonkeyStep);
   AnimWait = 3;
   Bounces = 0;
   ScoreValue = 200;
@@ -158,7 +158,8 @@ void TMonkey::Move() {
     if (Bounces >= 4) Moves->Add(new TScore(X, Y, 100));
   }
   if (Tick3 == 0) SpinFrame = (SpinFrame + 1) % 4;
-  static constexpr int32_t SpinPat[4] = {10, 9, 10, 9};
+  static constexpr int32_t SpinPat[4] = {E_MonkeyTumbleUp, E_MonkeyTumbleDown, E_MonkeyTumbleUp,
+                                         E_MonkeyTumbleDown};
   SetPat(PatE + SpinPat[SpinFrame], SpinFrame >= 2);
 }
 
@@ -172,7 +173,7 @@ void TMonkey::VisitFields(TFieldVisitor& v) const {
 // ---- TSquid
 
 TSquid::TSquid(int32_t X, int32_t Y, int32_t VX, int32_t) : TZEnemy(X, Y, VX, 8, true) {
-  StillPattern(*this, PatE + 5);
+  StillPattern(*this, PatE + E_SquidClosed);
   Timer = 0;
   ScoreValue = 200;
 }
@@ -182,7 +183,7 @@ void TSquid::Move() {
   // A 161-step cycle: opens at 131, sounds at 140, spouts four bullets at 148 ... 160.
   Timer += 1;
   if (Timer == 140) PlaySe(SeDokyu);
-  SetPat(Timer > 130 ? PatE + 6 : PatE + 5, Mirror);
+  SetPat(Timer > 130 ? PatE + E_SquidOpen : PatE + E_SquidClosed, Mirror);
   if (Timer > 147 && Timer % 4 == 0) Moves->Add(new TETama(X, Y, Random(3) - 1, -5, 0, 1));
   if (Timer > 160) Timer = 0;
 }
@@ -195,7 +196,7 @@ void TSquid::VisitFields(TFieldVisitor& v) const {
 // ---- TTuru
 
 TTuru::TTuru(int32_t X, int32_t Y) : TEnemy(X, Y, 0, 4, false) {
-  StillPattern(*this, PatE + 13);
+  StillPattern(*this, PatE + E_Vine);
   Timer = 0;
   OutKill = false;
   ScoreValue = 100;
@@ -218,7 +219,7 @@ void TTuru::VisitFields(TFieldVisitor& v) const {
 // ---- TLTuru
 
 TLTuru::TLTuru(int32_t X, int32_t Y) : TEnemy(X, Y, 0, 6, false) {
-  StillPattern(*this, PatE + 13);
+  StillPattern(*this, PatE + E_Vine);
   Timer = 0;
   OutKill = false;
   ScoreValue = 100;
@@ -244,7 +245,7 @@ void TLTuru::VisitFields(TFieldVisitor& v) const {
 // ---- TInsec
 
 TInsec::TInsec(int32_t X, int32_t Y) : TEnemy(X, Y, 0, 3, false) {
-  StillPattern(*this, PatE + 14);
+  StillPattern(*this, PatE + E_WaspHanging);
   Timer = 0;
   OutKill = false;
   ScoreValue = 100;
@@ -255,7 +256,7 @@ void TInsec::Move() {
   TEnemy::Move();
   Timer += 1;
   if (Timer < 150) {
-    SetPat(PatE + 14, Mirror);
+    SetPat(PatE + E_WaspHanging, Mirror);
     if (Tick2 == 0) Mirror = !Mirror;
   }
   if (Timer == 100) ToFront();
@@ -263,7 +264,7 @@ void TInsec::Move() {
     // Flies off toward the hero's side; from now on it can be shot.
     VY = 0;
     VX = Jiki->X > X ? 5 : -5;
-    Animated(*this, PatE + 15);
+    Animated(*this, PatE + E_WaspUp);
     OutKill = true;
     Guard = GuardNone;
   }
@@ -277,7 +278,7 @@ void TInsec::VisitFields(TFieldVisitor& v) const {
 // ---- TInsec2
 
 TInsec2::TInsec2(int32_t X, int32_t Y) : TEnemy(X, Y, X <= Jiki->X ? 2 : -2, 0, true) {
-  Animated(*this, PatE + 15);
+  Animated(*this, PatE + E_WaspUp);
   Timer = 0;
   ScoreValue = 100;
 }
@@ -299,7 +300,7 @@ void TInsec2::VisitFields(TFieldVisitor& v) const {
 // ---- TCell
 
 TCell::TCell(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TZEnemy(X, Y, VX, VY, true) {
-  Animated(*this, PatE + 17);
+  Animated(*this, PatE + E_Cell);
   Timer = 50;
   ScoreValue = 50;
 }
@@ -333,7 +334,7 @@ void TCell::VisitFields(TFieldVisitor& v) const {
 // ---- TSeed
 
 TSeed::TSeed(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TEnemy(X, Y, VX, VY, true) {
-  StillPattern(*this, PatB + 1);
+  StillPattern(*this, PatB + B_Bead);
   ScoreValue = 100;
   Guard = GuardPass;
 }
@@ -350,7 +351,7 @@ void TSeed::Move() {
 // ---- TMFlower
 
 TMFlower::TMFlower(int32_t X, int32_t Y) : TZEnemy(X, Y, 0, 0, false) {
-  StillPattern(*this, PatCB + 15);
+  StillPattern(*this, PatCB + CB_SmallFlower);
   Timer = 0;
   ScoreValue = 20;
   Guard = GuardPass;
@@ -363,7 +364,7 @@ void TMFlower::Move() {
   Timer += 1;
   if (Timer < 30) {
     // A bud that blinks where the seed landed.
-    SetPat(Timer % 10 < 5 ? PatCB + 14 : PatCB + 15, Mirror);
+    SetPat(Timer % 10 < 5 ? PatCB + CB_SmallFlowerBud : PatCB + CB_SmallFlower, Mirror);
     return;
   }
   if (!HitMap) {
@@ -376,12 +377,12 @@ void TMFlower::Move() {
   if (Timer == 100) {
     VY = -10;
     VX = Random(5) - 2;
-    SetPat(PatCB + 16, Mirror);
+    SetPat(PatCB + CB_SmallFlowerHop, Mirror);
     PlaySe(SePutProp);
   }
   if (Tick3 == 0) VY += 1;
   if (Timer > 200) {
-    SetPat(PatCB + 15, Mirror);
+    SetPat(PatCB + CB_SmallFlower, Mirror);
     Timer = 50;
   }
 }
@@ -394,7 +395,7 @@ void TMFlower::VisitFields(TFieldVisitor& v) const {
 // ---- TFighter
 
 TFighter::TFighter(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TZEnemy(X, Y, VX, VY, false) {
-  StillPattern(*this, PatE + 24);
+  StillPattern(*this, PatE + E_FighterLevel);
   TargetY = Y + 30;
   ScoreValue = 100;
 }
@@ -406,7 +407,10 @@ void TFighter::Move() {
     if (Y < TargetY) VY += 1;
     if (Y > TargetY) VY -= 1;
   }
-  SetPat(VY > 1 ? PatE + 25 : VY < -1 ? PatE + 26 : PatE + 24, Mirror);
+  SetPat(VY > 1    ? PatE + E_FighterSinking
+         : VY < -1 ? PatE + E_FighterClimbing
+                   : PatE + E_FighterLevel,
+         Mirror);
 }
 
 void TFighter::VisitFields(TFieldVisitor& v) const {
@@ -417,7 +421,7 @@ void TFighter::VisitFields(TFieldVisitor& v) const {
 // ---- TCar
 
 TCar::TCar(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TZEnemy(X, Y, VX, VY, false) {
-  StillPattern(*this, PatE + 27);
+  StillPattern(*this, PatE + E_Tank);
   AnimWait = 3;
   StopCount = 0;
   ScoreValue = 100;
@@ -451,7 +455,7 @@ void TCar::VisitFields(TFieldVisitor& v) const {
 // ---- TDosei
 
 TDosei::TDosei(int32_t X, int32_t Y) : TZEnemy(X, Y, 0, 0, true) {
-  StillPattern(*this, PatE + 28);
+  StillPattern(*this, PatE + E_RingedClosed);
   AutoTurn = false;
   ScoreValue = 200;
   Guard = GuardPass;
@@ -467,12 +471,12 @@ void TDosei::Move() {
     if (Tick4 == 0) Mirror = !Mirror;
   }
   if (std::abs(Jiki->Y - Y) < 50) {
-    SetPat(PatE + 28, Mirror);
+    SetPat(PatE + E_RingedClosed, Mirror);
     Guard = GuardStop;
     VX = 0;
     VY = 0;
   } else {
-    SetPat(PatE + 29, Mirror);
+    SetPat(PatE + E_RingedOpen, Mirror);
     Guard = GuardNone;
   }
 }

@@ -84,7 +84,7 @@ void TMidBos::VisitFields(TFieldVisitor& v) const {
 TCloud::TCloud(int32_t X, int32_t Y) : TMidBos(X, Y, Random(2) * 2 - 1, 0, false) {
   BaseVX = VX;
   RainCount = BaseVX < 0 ? 100 : 0;
-  AnimatedPattern(*this, PatCB);
+  AnimatedPattern(*this, PatCB + CB_RainCloud);
   Life = 110;
 }
 
@@ -115,7 +115,7 @@ void TCloud::VisitFields(TFieldVisitor& v) const {
 // ---- TRain
 
 TRain::TRain(int32_t X, int32_t Y) : TEnemy(X, Y, 0, 8, true) {
-  FixedPattern(*this, PatCB + 2);
+  FixedPattern(*this, PatCB + CB_Raindrop);
   Guard = GuardPass;
 }
 
@@ -128,7 +128,7 @@ void TRain::Move() {
 
 TVolcano::TVolcano(int32_t X, int32_t /*Y*/) : TMidBos(X, -200, 0, 4, false) {
   EruptCount = 0;
-  FixedPattern(*this, PatCB + 6);
+  FixedPattern(*this, PatCB + CB_Volcano);
   Life = 70;
 }
 
@@ -138,13 +138,13 @@ void TVolcano::Move() {
   // It falls in from above the world and collides with the map once inside it.
   if (Y > 30 && Y < 40) HitMap = true;
   if (VY == 0) EruptCount += 1;
-  SetPat(PatCB + 6, false);
+  SetPat(PatCB + CB_Volcano, false);
   if (HitY || HitX) {
     // Landed for good.
     VY = 0;
     HitMap = false;
   }
-  if (EruptCount > 160) SetPat(PatCB + 7, false);  // glowing
+  if (EruptCount > 160) SetPat(PatCB + CB_VolcanoGlowing, false);
   if (EruptCount > 180 && Tick4 == 0) {
     int32_t vx = Random(7) - 3;
     if (vx == 0) vx = Random(2) * 2 - 1;  // never straight up
@@ -162,7 +162,7 @@ void TVolcano::VisitFields(TFieldVisitor& v) const {
 // ---- TVStone
 
 TVStone::TVStone(int32_t X, int32_t Y, int32_t VX, int32_t VY)
-    : TMove(X, Y, VX, VY, PatCB + 8, false, false) {}
+    : TMove(X, Y, VX, VY, PatCB + CB_Stone, false, false) {}
 
 void TVStone::Move() {
   TMove::Move();
@@ -191,7 +191,7 @@ void TVStone::Move() {
 // ---- TFire
 
 TFire::TFire(int32_t X, int32_t Y) : TEnemy(X, Y, 0, 0, false) {
-  FixedPattern(*this, PatCB + 9);
+  FixedPattern(*this, PatCB + CB_Fire);
   Guard = GuardPass;
   Life = 50;
   OutKill = false;
@@ -200,7 +200,7 @@ TFire::TFire(int32_t X, int32_t Y) : TEnemy(X, Y, 0, 0, false) {
 void TFire::Move() {
   TEnemy::Move();
   if (Tick3 == 0) Mirror = !Mirror;
-  SetPat(PatCB + 9, Mirror);
+  SetPat(PatCB + CB_Fire, Mirror);
   Life -= 1;
 }
 
@@ -208,7 +208,7 @@ void TFire::Move() {
 
 TFlower::TFlower(int32_t X, int32_t Y) : TMidBos(X, Y, 0, 4, false) {
   Cycle = 0;
-  FixedPattern(*this, PatCB + 13);
+  FixedPattern(*this, PatCB + CB_Flower);
   Life = 70;
   Vine1 = nullptr;
   Vine2 = nullptr;

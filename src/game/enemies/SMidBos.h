@@ -129,7 +129,7 @@ class TFlower : public TMidBos {
 
 class TKChain;
 
-// Walks along rails of flat-top cells (PatMap + 3), pumping a column of four links and a head
+// Walks along rails of flat-top cells (PatMap + Map_Top), pumping a column of four links and a head
 // up and down while the hero is within 400, with an aimed shot at the top of each stroke.
 class TKachung : public TMidBos {
  public:

@@ -39,7 +39,7 @@ constexpr long double PumpStep = 0.05L;
 // ---- TKachung
 
 TKachung::TKachung(int32_t X, int32_t Y) : TMidBos(X, Y, 0, 0, false) {
-  FixedPattern(*this, PatB + 2, false);
+  FixedPattern(*this, PatB + B_PistonWalker, false);
   Dir = 1;
   WalkCount = 0;
   Life = 60;
@@ -85,8 +85,8 @@ void TKachung::FindColumn(long double c) {
   else
     f = Trunc(3 - (p - 4.71L) * k);
   // Four link frames and eight head frames exist; the ends of each quarter stay on them.
-  Column.LinkPat = PatE + 20 + Clamp(f, 0, 3);
-  Column.HeadPat = PatB + 5 + Clamp(Trunc(h * 4 / 3.14L), 0, 7);
+  Column.LinkPat = PatE + E_Link0 + Clamp(f, 0, 3);
+  Column.HeadPat = PatB + B_Head0 + Clamp(Trunc(h * 4 / 3.14L), 0, 7);
   for (int32_t i = 0; i < 5; ++i) Column.PieceY[i] = Trunc(Y - c * (32 * i + 48));
 }
 
@@ -100,8 +100,8 @@ void TKachung::Move() {
   if (WalkCount == 20) WalkCount = 0;
   // Rail: turn where the flat-top cells end 40 ahead; off a rail, drop a row per step (from
   // below 400 back to the top) until standing in one.
-  if (CellAt(X + 40 * Dir, Y) != PatMap + 3) Dir = -Dir;
-  if (CellAt(X, Y) != PatMap + 3) {
+  if (CellAt(X + 40 * Dir, Y) != PatMap + Map_Top) Dir = -Dir;
+  if (CellAt(X, Y) != PatMap + Map_Top) {
     VX = 0;
     Y += 32;
     if (Y > 400) Y = 12;
@@ -163,7 +163,7 @@ TKChain::TKChain(bool IsHead) : TEnemy(0, 0, 0, 0, false), IsHead(IsHead) {
   Guard = IsHead ? GuardStop : GuardPass;
   Life = 1000;
   // Placed and given its frame by the walker; until then the head or a link picture.
-  FixedPattern(*this, IsHead ? PatB + 5 : PatE + 20, false);
+  FixedPattern(*this, IsHead ? PatB + B_Head0 : PatE + E_Link0, false);
 }
 
 void TKChain::VisitFields(TFieldVisitor& v) const {
@@ -174,7 +174,7 @@ void TKChain::VisitFields(TFieldVisitor& v) const {
 // ---- TChain
 
 TChain::TChain(int32_t X, int32_t Y, int32_t VX, int32_t VY) : TEnemy(X, Y, VX, VY, false) {
-  FixedPattern(*this, PatE + 20, Mirror);
+  FixedPattern(*this, PatE + E_Link0, Mirror);
   Spin = 0;
   OutKill = true;
   Guard = GuardPass;
@@ -185,7 +185,7 @@ void TChain::Move() {
   TEnemy::Move();
   Spin += 1;
   if (Spin > 6) Spin = 0;
-  SetPat(PatE + 20 + Frames[Spin], Mirror);
+  SetPat(PatE + E_Link0 + Frames[Spin], Mirror);
   if (Tick4 == 0) VY += 1;
 }
 
@@ -197,7 +197,7 @@ void TChain::VisitFields(TFieldVisitor& v) const {
 // ---- TMiniBos
 
 TMiniBos::TMiniBos(int32_t X, int32_t Y) : TEnemy(X, Y, 0, -12, false) {
-  FixedPattern(*this, PatB + 5, false);
+  FixedPattern(*this, PatB + B_Head0, false);
   Guard = GuardStop;
   OutKill = false;
 }
@@ -206,7 +206,7 @@ void TMiniBos::Move() {
   TEnemy::Move();
   if (!HitMap && VY > 0 && Y > 30) HitMap = true;
   AnimPat += 1;
-  if (AnimPat >= PatB + 13) AnimPat = PatB + 5;
+  if (AnimPat > PatB + B_Head7) AnimPat = PatB + B_Head0;
   SetPat(AnimPat, Mirror);
   if (HitY && !Dead) {
     VY = -VY / 2;
@@ -236,7 +236,7 @@ TSwing::TSwing(int32_t X) : TMidBos(X, -48, 0, 0, false) {
     link = new TEnemy(X, 0, 0, 0, false);
     link->Guard = GuardPass;
     link->OutKill = false;
-    FixedPattern(*link, PatE + 20, false);
+    FixedPattern(*link, PatE + E_Link0, false);
     Moves->Add(link);
   }
   // The anchor sits above the world and is never in view.
@@ -334,7 +334,7 @@ TBoard::TBoard(TSwing* Swing) : TEnemy(Swing->X, 100, 0, 0, false), Swing(Swing)
   Guard = GuardStop;
   Life = 100;
   for (int32_t i = 0; i < 5; ++i) {
-    const int32_t pat = i == 0 || i == 4 ? PatM4 + 2 : PatMap + 3;
+    const int32_t pat = i == 0 || i == 4 ? PatM4 + Map_TopEdge : PatMap + Map_Top;
     Segments[i] = new TBoardE(this, pat, i == 4);
     Moves->Add(Segments[i]);
   }
@@ -387,7 +387,7 @@ void TBoard::Die() {
     const int32_t column = FloorDiv(X, 32);
     for (int32_t i = 0; i < 5; ++i) {
       const bool end = i == 0 || i == 4;
-      Spr->SetCell(column - 2 + i, row, end ? PatM4 + 2 : PatM4 + 3, i == 4);
+      Spr->SetCell(column - 2 + i, row, end ? PatM4 + Map_TopEdge : PatM4 + Map_Top, i == 4);
     }
   }
   for (auto& segment : Segments) {
@@ -434,7 +434,7 @@ void TBoardE::VisitFields(TFieldVisitor& v) const {
 TCannon::TCannon(TSwing* Swing, int32_t DX, int32_t DY)
     : TEnemy(Swing->X, Swing->Y, 0, 0, false), Swing(Swing), DX(DX), DY(DY) {
   Life = 150;
-  FixedPattern(*this, PatCB + 20, DX > 0);
+  FixedPattern(*this, PatCB + CB_Cannon, DX > 0);
   FireCount = DX > 0 ? 300 : 295;
   AutoTurn = false;
   OutKill = false;
@@ -460,7 +460,7 @@ void TCannon::Move() {
   if (FireCount == 400) {
     Swing->SwingSpeed -= 0.03125L * d;  // recoil
     auto* shot = new TETama(X, Y, 7 * d, 0, 0, 0);
-    FixedPattern(*shot, PatCB + 21, d > 0);
+    FixedPattern(*shot, PatCB + CB_CannonShot, d > 0);
     Moves->Add(shot);
     PlaySe(SeSpit);
   }

@@ -9,9 +9,9 @@
 #include "game/core/SSound.h"
 
 TSyoku::TSyoku(int32_t X, int32_t Y, TSyoku* Child) : TEnemy(X, Y, 0, 0, false) {
-  AnimPat = PatB + 1;
+  AnimPat = PatB + B_Bead;
   AnimPhase = -1;
-  SetPat(PatB + 1, false);
+  SetPat(PatB + B_Bead, false);
   AimX = X;
   AimY = Y;
   this->Child = Child;

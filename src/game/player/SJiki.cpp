@@ -20,7 +20,7 @@ void Saturate(int32_t& counter) {
 }
 }  // namespace
 
-TJiki::TJiki(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatJ, false, true) {
+TJiki::TJiki(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatJ + J_Walk, false, true) {
   AnimPhase = -1;
   WalkFrame = 0;
   FaceVX = 3;
@@ -147,15 +147,15 @@ void TJiki::Animate() {
   if (Invincible > 0 && (FrameCount % 4 == 2 || FrameCount % 4 == 3)) {
     SetPat(-1, Mirror);
   } else if (TurnCount > 0) {
-    SetPat(PatJ + 22, Mirror);
+    SetPat(PatJ + J_Turn, Mirror);
     TurnCount -= 1;
   } else {
-    SetPat(PatJ + WalkFrame, Mirror);
+    SetPat(PatJ + J_Walk + WalkFrame, Mirror);
   }
 
   // Low power shows its own frames, over blinking and turning, and beeps.
   if (Power <= 200) {
-    SetPat(PatJ + 24 + WalkFrame, Mirror);
+    SetPat(PatJ + J_Tired + WalkFrame, Mirror);
     if (Tick3 == 0) WalkFrame = 1 - WalkFrame;
     if (Power % 10 == 1) PlaySe(SeLowBat);
     if (Power <= 0 && Tick4 == 0) PlaySe(SeLowBat);
@@ -165,7 +165,7 @@ void TJiki::Animate() {
 void TJiki::Land() {
   // Standing on a hazard costs a life; standing stops the spin, refills power, recalls.
   OnGround = VY > 0 && HitY;
-  if (OnGround && MapCell >= PatMap + 8) LoseLife();
+  if (OnGround && MapCell >= PatMap + Map_Hazard) LoseLife();
   if (OnGround) {
     Prop->SetSpin(false);
     Power += 50;
@@ -227,11 +227,11 @@ void TJiki::LosingLifeStep() {
       const int32_t dy = Random(64) - 32;
       Moves->Add(new TPon(X + dx, Y + dy));
     }
-    const int32_t pat = PatJ + 8 + Random(2);
+    const int32_t pat = PatJ + J_Hurt + Random(2);
     SetPat(pat, Random(2) == 0);
     return;
   }
-  SetPat(PatJ, Mirror);
+  SetPat(PatJ + J_Walk, Mirror);
   if (Y <= 300) {
     DieCount = 0;
     Invincible = std::max(Invincible, 80);

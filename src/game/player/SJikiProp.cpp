@@ -19,7 +19,7 @@ int32_t Toward(int32_t from, int32_t to, int32_t cap) {
 // ---- Shot
 
 TNTama::TNTama(int32_t X, int32_t Y, int32_t VX, int32_t VY)
-    : TTama(X, Y, VX, VY, PatJ + 4, false, true) {
+    : TTama(X, Y, VX, VY, PatJ + J_Shot, false, true) {
   Damage = 8;
 }
 
@@ -31,7 +31,7 @@ void TNTama::Move() {
 
 // ---- Propeller
 
-TProp::TProp(int32_t X, int32_t Y) : TTama(X, Y, 0, 0, PatJ + 2, false, false) {
+TProp::TProp(int32_t X, int32_t Y) : TTama(X, Y, 0, 0, PatJ + J_Propeller, false, false) {
   Recall();
   Life = 5000;
   Damage = 1;
@@ -42,7 +42,7 @@ TProp::TProp(int32_t X, int32_t Y) : TTama(X, Y, 0, 0, PatJ + 2, false, false) {
 
 void TProp::SetSpin(bool On) {
   Spinning = On;
-  SetPat(On ? PatJ + 3 : PatJ + 2, Mirror);
+  SetPat(On ? PatJ + J_PropellerSpin : PatJ + J_Propeller, Mirror);
 }
 
 void TProp::Throw() {

@@ -40,10 +40,11 @@ struct SheetEntry {
   int32_t Patterns;
 };
 const SheetEntry kSheets[] = {
-    {&PatJ, "Rilo-J.bmp", 26},   {&PatM1, "Rilo-M1.bmp", 10}, {&PatM2, "Rilo-M2.bmp", 10},
-    {&PatM3, "Rilo-M3.bmp", 10}, {&PatM4, "Rilo-M4.bmp", 10}, {&PatE, "Rilo-E.bmp", 30},
-    {&PatCB, "Rilo-CB.bmp", 22}, {&PatB, "Rilo-B.bmp", 18},   {&PatFont, "Font.bmp", 38},
-    {&PatTitle, "Title.bmp", 1},
+    {&PatJ, "Rilo-J.bmp", J_Count},     {&PatM1, "Rilo-M1.bmp", Map_Count},
+    {&PatM2, "Rilo-M2.bmp", Map_Count}, {&PatM3, "Rilo-M3.bmp", Map_Count},
+    {&PatM4, "Rilo-M4.bmp", Map_Count}, {&PatE, "Rilo-E.bmp", E_Count},
+    {&PatCB, "Rilo-CB.bmp", CB_Count},  {&PatB, "Rilo-B.bmp", B_Count},
+    {&PatFont, "Font.bmp", Font_Count}, {&PatTitle, "Title.bmp", Title_Count},
 };
 
 uint32_t Clock() { return plat::Host().TimeGetTime(); }
@@ -171,7 +172,7 @@ void TFormRilo::ShowKeyLine() {
 }
 
 void TFormRilo::ShowHeroPicture() {
-  const int32_t pat = PatJ + 23;
+  const int32_t pat = PatJ + J_Hud;
   if (pat >= SPA->PatCount()) return;
   const TPattern& pattern = SPA->Pats[pat];
   plat::Picture picture;
@@ -304,7 +305,7 @@ void TFormRilo::SPAMouseDown(int x, int y) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
   };
   SPA->SetCell(FloorMod(FloorDiv(add(ScrollX, x), 32), 198), FloorMod(FloorDiv(add(ScrollY, y), 32), 15),
-               PatMap + 3, false);
+               PatMap + Map_Top, false);
 }
 
 void TFormRilo::InkeyDol() {

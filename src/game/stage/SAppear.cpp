@@ -170,7 +170,7 @@ void TTitle::VisitFields(TFieldVisitor& v) const {
   v.Ref("BestLabel", BestLabel);
 }
 
-TLogo::TLogo(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatTitle, false, false) {
+TLogo::TLogo(int32_t X, int32_t Y) : TMove(X, Y, 0, 0, PatTitle + Title_Logo, false, false) {
   AnimPhase = -1;
   LogoAge = 0;
 }

@@ -18,7 +18,7 @@ namespace {
 // A uniform real in [0, 1) from the one random generator.
 long double RandomUnit() { return static_cast<long double>(Random(1 << 24)) / (1 << 24); }
 
-void SetSkyCell(int32_t cx, int32_t cy) { Spr->SetCell(cx, cy, PatMap, Random(2) == 0); }
+void SetSkyCell(int32_t cx, int32_t cy) { Spr->SetCell(cx, cy, PatMap + Map_Sky, Random(2) == 0); }
 
 // A spark somewhere in the w x h box centred on (x, y); the two draws in a fixed order.
 TPon* SparkAround(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -33,7 +33,7 @@ TPon* SparkAround(int32_t x, int32_t y, int32_t w, int32_t h) {
 
 // ---- The wreck
 
-TDBoss::TDBoss(int32_t X, int32_t Y) : TMove(X, Y, 0, -(Y / 40), PatB, false, false) {
+TDBoss::TDBoss(int32_t X, int32_t Y) : TMove(X, Y, 0, -(Y / 40), PatB + B_Craft, false, false) {
   EndStep = WreckFall;
   EndTimer = 0;
   EndingMode = true;
@@ -102,7 +102,7 @@ void TDBoss::LastFlightStep() {
   if (VY <= 0) return;  // rising and slowing
   X = (Y - ScrollY) / 2 + ScrollX + 300;
   EndTimer = (EndTimer + 1) % 8;
-  SetPat(PatB + 5 + EndTimer, false);
+  SetPat(PatB + B_Head0 + EndTimer, false);
   if (Y > ScrollY + 100) {
     Y = -100;
     EndStep = Pause;
@@ -194,11 +194,11 @@ void TDBoss::HeroFallStep() {
     for (int32_t cx = first; cx <= first + 16; ++cx) {
       int32_t pat;
       if (RowCount < 3)
-        pat = PatM4 + 7 + RowCount;
+        pat = PatM4 + Map_BodyExtra + RowCount;
       else
-        pat = Random(30) == 29 ? PatM1 + 1 : PatM1;
-      if (RowCount > 180 && kind == 10) pat = PatM1 + 3;
-      if (RowCount > 180 && (kind == 11 || kind == 12)) pat = PatM1 + 5;
+        pat = Random(30) == 29 ? PatM1 + Map_SkyVariant : PatM1 + Map_Sky;
+      if (RowCount > 180 && kind == 10) pat = PatM1 + Map_Top;
+      if (RowCount > 180 && (kind == 11 || kind == 12)) pat = PatM1 + Map_Body;
       Spr->SetCell(cx, row, pat, false);
     }
     RowCount += 1;

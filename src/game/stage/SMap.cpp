@@ -15,8 +15,8 @@ constexpr int32_t WorldWidth = 6336;  // 198 cells of 32 pixels
 constexpr int32_t GroundRow = 11;     // the lowest ground row; 12 ... 14 are the hazard rows
 constexpr int32_t GapHeight = 12;     // a stage 3 gap: no ground above the hazard rows
 
-int32_t BlankCell() { return PatJ + 21; }
-bool IsSolid(int32_t pat) { return pat >= PatMap + 2; }
+int32_t BlankCell() { return PatJ + J_Blank; }
+bool IsSolid(int32_t pat) { return pat >= PatMap + Map_TopEdge; }
 
 // Floor division of a 64-bit value by a positive 32-bit divisor.
 int64_t FloorDiv64(int64_t a, int64_t b) { return a >= 0 ? a / b : (a + 1) / b - 1; }
@@ -48,11 +48,11 @@ void TMapFader::Generate() {
       if (Stage <= 0)
         pat = BlankCell();
       else if (r < height)
-        pat = Random(skyOdds) == skyOdds - 1 ? PatMap + 1 : PatMap;
+        pat = Random(skyOdds) == skyOdds - 1 ? PatMap + Map_SkyVariant : PatMap + Map_Sky;
       else if (r <= GroundRow)
-        pat = PatMap + 5;
+        pat = PatMap + Map_Body;
       else
-        pat = PatMap + 8;
+        pat = PatMap + Map_Hazard;
       PlanCells[c][r] = static_cast<uint16_t>(pat);
       PlanFlags[c][r] = false;
     }
@@ -87,12 +87,12 @@ void TMapFader::Smooth() {
     for (int32_t r = 1; r < PlanRows; ++r) {
       uint16_t& cell = PlanCells[c][r];
       bool& flag = PlanFlags[c][r];
-      if (Stage == 4 && cell == PatMap) flag = Random(2) == 0;
-      if (cell < PatMap + 2 || cell > PatMap + 7) continue;
+      if (Stage == 4 && cell == PatMap + Map_Sky) flag = Random(2) == 0;
+      if (cell < PatMap + Map_TopEdge || cell >= PatMap + Map_Hazard) continue;
       const bool openUp = !PlanSolid(c, r - 1);
       const bool openLeft = !PlanSolid(c - 1, r);
       const bool openRight = !PlanSolid(c + 1, r);
-      const int32_t base = openUp ? PatMap + 2 : PatMap + 4;
+      const int32_t base = openUp ? PatMap + Map_TopEdge : PatMap + Map_Edge;
       if (openLeft != openRight) {
         cell = static_cast<uint16_t>(base);
         flag = openRight;
@@ -105,7 +105,7 @@ void TMapFader::Smooth() {
         const bool cornerLeft = openUpLeft && !openLeft;
         const bool cornerRight = openUpRight && !openRight;
         if (cornerLeft != cornerRight) {
-          cell = static_cast<uint16_t>(PatMap + 6);
+          cell = static_cast<uint16_t>(PatMap + Map_InnerCorner);
           flag = openUpRight;
         }
       }
@@ -133,13 +133,13 @@ void TMapFader::Flatten() {
   for (int32_t r = 0; r <= 10; ++r) {
     if (IsSolid(Spr->CellPat(k, r)) && !FlattenStarted) {
       const bool solidAbove = IsSolid(Spr->CellPat(k, r - 1));
-      Spr->SetCell(k, r, solidAbove ? PatMap + 4 : PatMap + 2, true);
+      Spr->SetCell(k, r, solidAbove ? PatMap + Map_Edge : PatMap + Map_TopEdge, true);
     } else {
-      Spr->SetCell(k, r, PatMap, Random(2) == 0);
+      Spr->SetCell(k, r, PatMap + Map_Sky, Random(2) == 0);
     }
   }
   FlattenStarted = true;
-  Spr->SetCell(k, GroundRow, PatMap + 3, false);
+  Spr->SetCell(k, GroundRow, PatMap + Map_Top, false);
 }
 
 // The cells of a step, those with (19 i + 11 j) mod RevealCycle = RevealStep, column by column:
