@@ -193,7 +193,7 @@ void TDBoss::HeroFallStep() {
     const int32_t kind = FloorMod(row, 15);
     for (int32_t cx = first; cx <= first + 16; ++cx) {
       int32_t pat;
-      if (RowCount < 3)
+      if (RowCount < 3)  // the fortress wall: Rilo-M4's extra body, hazard, extra
         pat = PatM4 + Map_BodyExtra + RowCount;
       else
         pat = Random(30) == 29 ? PatM1 + Map_SkyVariant : PatM1 + Map_Sky;
