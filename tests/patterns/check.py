@@ -15,7 +15,7 @@ import sys
 BASES = r"\bPat(?:J|M[1-4]|E|CB|B|Font|Title|Map)\b"
 # A base, then any named terms, then a number added or taken away: "PatE + 3",
 # "PatJ + Hundreds + 9", "PatM4 + 7 + RowCount".
-BARE = re.compile(BASES + r"(?:\s*[-+]\s*[A-Za-z_]\w*)*\s*[-+]\s*\d")
+BARE = re.compile(BASES + r"(?:\s*[-+]\s*[A-Za-z_]\w*)*\s*[-+]\s*\d+")
 COUNT = re.compile(r"^inline constexpr int32_t (\w+)_Count = (\d+);$", re.M)
 SOURCES = (".h", ".cpp", ".inc")
 
@@ -32,8 +32,9 @@ def bare_offsets(root):
                 for number, line in enumerate(text, 1):
                     match = BARE.search(line)
                     if match:
-                        found.append(f"{os.path.relpath(path, root)}:{number}: a pattern by its number, "
-                                     f"\"{match.group(0)}\": name it (game/core/Patterns.h)")
+                        where = f"{os.path.relpath(path, root)}:{number}"
+                        found.append(f"{where}: a pattern by its number, \"{match.group(0)}\": "
+                                     "name it (game/core/Patterns.h)")
     return found
 
 
@@ -51,12 +52,14 @@ def counts_in_docs(root, counts):
             want = f"| `{sheet}` ({count}) |"
         if want not in doc:
             found.append(f"docs/art.md:1: the inventory's row for {prefix} should start \"{want}\"")
-    numbers = [f"{count} for each map sheet" if prefix == "Map" else str(count) for prefix, count in counts]
+    numbers = [f"{count} for each map sheet" if prefix == "Map" else str(count)
+               for prefix, count in counts]
     sentence = ", ".join(numbers[:-1]) + " and " + numbers[-1]
     with open(os.path.join(root, "README.md"), encoding="utf-8") as text:
         readme = " ".join(text.read().split())
     if f"the game draws from it: {sentence}," not in readme:
-        found.append(f"README.md:1: the sheets' counts should read \"the game draws from it: {sentence},\"")
+        found.append("README.md:1: the sheets' counts should read "
+                     f"\"the game draws from it: {sentence},\"")
     return found
 
 

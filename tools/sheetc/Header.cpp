@@ -38,9 +38,10 @@ std::string Pad(std::string s, size_t width) {
 
 std::string PatternHeader(Library& lib) {
   std::string out =
-      "// The pattern offsets of the ten sheets by name, and the number of patterns of each: written\n"
-      "// by the sheet compiler (sheetc --header) from the sources in assets/sheets/ and its inventory.\n"
-      "// A sheet's pattern is its base plus the offset: PatE + E_PenguinStep. Do not edit.\n"
+      "// The pattern offsets of the ten sheets by name, and the number of patterns of each:\n"
+      "// written by the sheet compiler (sheetc --header) from the sources in assets/sheets/\n"
+      "// and its inventory. A sheet's pattern is its base plus the offset: PatE + E_PenguinStep.\n"
+      "// Do not edit.\n"
       "#pragma once\n\n#include <cstdint>\n";
   std::map<std::string, const SheetSpec*> prefixes;  // the sheet that named each prefix
   for (const SheetSpec& sheet : Inventory()) {
@@ -81,7 +82,8 @@ std::string PatternHeader(Library& lib) {
       const std::string word = IdentifierOf(name);
       const std::string what = shared ? sheet.Name + " cell " + std::to_string(i) : source;
       if (word.empty())
-        throw Error(what + ": \"" + name + "\" makes no C++ name (letters, digits and '-' only)");
+        throw Error(what + ": \"" + name +
+                    "\" makes no C++ name (letters, digits, '-' and '_' only)");
       const std::string id = sheet.Prefix + "_" + word;
       if (named.count(id))
         throw Error(what + ": the name " + id + " is also pattern " + std::to_string(named[id]) +
