@@ -30,7 +30,7 @@ std::vector<SheetSpec> MakeInventory() {
 
   // 0 sky, 1 its rare variant; 2 … 8 solid: 2 top with one open side, 3 flat top, 4 body with
   // one open side, 5 body, 6 body with an inner corner, 7 an extra, 8 hazard; 9 another extra.
-  // Rilo-M4's extras are the ending's wall rows (7, 8, 9).
+  // Rilo-M4's 7, 8 and 9 are the rows of the fortress wall the ending writes.
   for (const char* name : {"Rilo-M1", "Rilo-M2", "Rilo-M3", "Rilo-M4"}) {
     SheetSpec m{name, "Map", {}};
     for (const char* cell : {"sky", "sky-variant", "top-edge", "top", "edge", "body",
