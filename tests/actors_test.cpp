@@ -133,6 +133,31 @@ TEST_F(ActorTest, AnimationChangesInTheFirstStepThenEveryThird) {
   EXPECT_EQ(pats, (std::vector<int32_t>{1, 1, 1, 0, 0, 0, 1}));
 }
 
+// Setting a pattern again, mirrored or not, after another or after none: the size and hit box
+// are always the pattern's, the mirror the one asked for.
+TEST_F(ActorTest, SetPatKeepsSizeMirrorAndHitBoxTrueWhateverCameBefore) {
+  Probe p(100, 100, 0, 0, false);
+  int32_t jw, jh, ew, eh;
+  Spr->PatSize(PatJ, jw, jh);
+  Spr->PatSize(PatE, ew, eh);
+  ASSERT_NE(jw, ew);
+  const struct {
+    int32_t pat;
+    bool mirror;
+    int32_t w, h;
+  } steps[] = {{PatJ, false, jw, jh}, {PatJ, true, jw, jh}, {PatJ, true, jw, jh}, {PatE, true, ew, eh},
+               {-1, true, ew, eh},    {-1, false, ew, eh},  {PatE, false, ew, eh}, {PatJ, false, jw, jh}};
+  for (const auto& s : steps) {
+    p.SetPat(s.pat, s.mirror);
+    EXPECT_EQ(p.Pat, s.pat);
+    EXPECT_EQ(p.Mirror, s.mirror);
+    EXPECT_EQ(p.W, s.w);
+    EXPECT_EQ(p.H, s.h);
+    EXPECT_EQ(p.HitW, 2 * s.w / 3);
+    EXPECT_EQ(p.HitH, 2 * s.h / 3);
+  }
+}
+
 TEST_F(ActorTest, HiddenActorIsPlacedFarAway) {
   Probe p(100, 100, 0, 0, false);
   p.SetPat(-1, false);

@@ -382,7 +382,7 @@ void TSpritePaint::TakeFrame() {
   std::swap(Current, Previous);
   const bool previousDrawn = CurrentDrawn;
   TFrameRecord& r = Current;
-  RecordMap(r);
+  RecordMap(r, Previous);
   // The sprites by the rule of DrawSprite, with what it reads held in locals.
   const TViewRect v = ViewRect();
   std::vector<TPiece>& pieces = r.Sprites;
@@ -452,8 +452,11 @@ void TSpritePaint::DrawBits(uint8_t* /*ABits: the surface, Bits*/) {
 // surface are skipped), and MapAttr ends placed on the last one, as drawing each cell through
 // it leaves it. The first cell lies at or left of (above) the view's left (top) edge, so the
 // cells that reach the view are those before its right and bottom edges: only they are kept.
-void TSpritePaint::RecordMap(TFrameRecord& r) {
+// Whether a row's cells all cover their cells is taken from `before` when it holds the same
+// cells in that row (the view mostly moves by less than a cell).
+void TSpritePaint::RecordMap(TFrameRecord& r, const TFrameRecord& before) {
   r.OpenRows.clear();
+  r.RowCovered.clear();
   r.Rows = r.Cols = 0;
   r.PatLimit = PatCount();
   r.CellW = Map.CellW;
@@ -511,6 +514,9 @@ void TSpritePaint::RecordMap(TFrameRecord& r) {
   const int32_t col0 = FloorMod(c0, Map.Cols);
   int32_t row = FloorMod(r0, Map.Rows);
   int64_t shut = v.Top;  // the view's rows above `shut` are settled
+  const bool sameCells = before.Cols == r.Cols && before.PatLimit == limit && before.CellW == r.CellW &&
+                         before.CellH == r.CellH && before.RowCovered.size() == size_t(before.Rows);
+  r.RowCovered.resize(size_t(r.Rows));
   for (int32_t i = 0; i < r.Rows; ++i, out += r.Cols) {
     const int32_t* cells = Map.Cells.data() + size_t(row) * size_t(Map.Cols);
     if (++row == Map.Rows) row = 0;
@@ -521,12 +527,19 @@ void TSpritePaint::RecordMap(TFrameRecord& r) {
       j += n;
       col = 0;
     }
-    const int64_t y = y0 + int64_t(i) * Map.CellH;
-    bool closed = columnsFit && reachesRight && y >= 1 && y + Map.CellH <= int64_t(SurfH) - 2;
-    for (int32_t j = 0; j < r.Cols && closed; ++j) {
-      const int32_t pat = out[j] < 0 ? ~out[j] : out[j];
-      closed = pat < limit && covers[pat];
+    bool covered = true;
+    if (sameCells && i < before.Rows &&
+        std::memcmp(out, before.Cells.data() + size_t(i) * size_t(r.Cols), size_t(r.Cols) * sizeof(int32_t)) == 0) {
+      covered = before.RowCovered[size_t(i)];
+    } else {
+      for (int32_t j = 0; j < r.Cols && covered; ++j) {
+        const int32_t pat = out[j] < 0 ? ~out[j] : out[j];
+        covered = pat < limit && covers[pat];
+      }
     }
+    r.RowCovered[size_t(i)] = covered;
+    const int64_t y = y0 + int64_t(i) * Map.CellH;
+    const bool closed = covered && columnsFit && reachesRight && y >= 1 && y + Map.CellH <= int64_t(SurfH) - 2;
     const int64_t bandEnd = std::min(y + Map.CellH, v.Bottom);
     if (!closed && shut < bandEnd) open(shut, bandEnd);
     shut = std::max(shut, bandEnd);

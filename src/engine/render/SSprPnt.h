@@ -232,13 +232,14 @@ class TSpritePaint : public TDP4Spr {
     int32_t PatLimit = 0;  // the patterns there were: cells beyond them draw nothing
     std::vector<TPiece> Sprites;
     std::vector<std::pair<int32_t, int32_t>> OpenRows;  // [first, end) surface rows
+    std::vector<uint8_t> RowCovered;  // per row of Cells: every cell's pattern covers its cell
     bool SameDrawing(const TFrameRecord& other) const;
   };
 
   // Takes the frame the map and the sprites make now, and brings the surface's open rows of it
   // up to date when the frame before was left undrawn.
   void TakeFrame();
-  void RecordMap(TFrameRecord& r);
+  void RecordMap(TFrameRecord& r, const TFrameRecord& before);
   // The map's part of a record as pieces, into MapPieces and MapRows.
   void MapPiecesOf(const TFrameRecord& r);
   // Draws a record into the surface rows [yFrom, yTo).

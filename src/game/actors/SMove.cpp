@@ -84,6 +84,9 @@ void TMove::Move() {
 void TMove::Die() { Dead = true; }
 
 void TMove::SetPat(int32_t pattern, bool mirror) {
+  // The same pattern again leaves everything as it is: its size was taken when it was set (only
+  // here), and a pattern keeps its size once cut. A size of 0 was a pattern not cut yet.
+  if (pattern == Pat && mirror == Mirror && (pattern < 0 || W != 0)) return;
   Pat = pattern;
   Mirror = mirror;
   if (Pat >= 0) {

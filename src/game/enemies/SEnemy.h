@@ -42,9 +42,9 @@ class TEnemy : public TMove {
   void Die() override;
   // Tests it against every shot and the propeller: both lose the other's Damage (the enemy only
   // when Guard is GuardNone), a hit sound, a spark.
-  virtual void CheckShot();
+  void CheckShot();
   // Costs the hero a life when Touchable and touching it.
-  virtual void CheckJiki();
+  void CheckJiki();
 
   uint8_t Kinds() const override { return Enemy; }
   bool Unguarded() const override { return Guard == GuardNone; }
