@@ -391,12 +391,15 @@ void TSpritePaint::TakeFrame() {
   const TPattern* const pats = Pats.Items.data();
   const int32_t patCount = PatCount();
   const int64_t right = int64_t(SurfW) - 1, bottom = int64_t(SurfH) - 2;
+  // Where a sprite's position lands on the surface, in world and in view coordinates.
+  const int64_t worldX = int64_t(AdjustX) - ViewX, worldY = int64_t(AdjustY) - ViewY;
+  const int64_t viewX = AdjustX, viewY = AdjustY;
   for (const TSSAttr* attr = Bits ? Sprites.front() : nullptr; attr; attr = Sprites.Next(attr)) {
     const TSSAttr& a = *attr;
     if (a.Pat < 0 || a.Pat >= patCount) continue;
     const TPattern& p = pats[a.Pat];
-    const int64_t x = int64_t(a.X) - (a.World ? ViewX : 0) + AdjustX;
-    const int64_t y = int64_t(a.Y) - (a.World ? ViewY : 0) + AdjustY;
+    const int64_t x = int64_t(a.X) + (a.World ? worldX : viewX);
+    const int64_t y = int64_t(a.Y) + (a.World ? worldY : viewY);
     if (x < 1 || y < 1 || x + p.W > right || y + p.H > bottom) continue;
     if (x >= v.Right || y >= v.Bottom || x + p.W <= v.Left || y + p.H <= v.Top) continue;  // beside the view
     pieces.push_back(TPiece{a.Mirror ? p.Mirrored.data() : p.Pixels.data(), int32_t(x), int32_t(y), p.W, p.H,

@@ -36,7 +36,7 @@ void TEnemy::Move() {
     if (Random(range) > 31700) Moves->Add(new TETama(X, Y, 0, 0, 0, 0));
   }
   KilledBy = HitByNone;
-  CheckShot();
+  if (Guard != GuardPass) CheckShot();  // most parts of the mid-bosses take no shots
   CheckJiki();
   if (Stuck) {
     // Pushed into the map: lifted out, or gone when already at the top.
