@@ -293,6 +293,40 @@ TEST(Sprites, AreDrawnWholeOnlyWhenTheyFitTheSurface) {
   }
 }
 
+// A frame keeps a sprite only when it fits the surface by the same rule and reaches the view
+// (surface 128 ... 639 by 32 ... 415); what it keeps is drawn whole.
+TEST(Sprites, AFrameKeepsWhatFitsAndReachesTheView) {
+  GameSurface g;
+  const int32_t block = AddBlock(g.spr);
+  g.spr.SetScroll(1000, -500);
+  struct Case { int x, y; bool world, drawn; };
+  const Case cases[] = {
+      {-32, 0, false, false},  {-31, 0, false, true},   // left of the view / its first column
+      {511, 0, false, true},   {512, 0, false, false},  // its last column / right of it
+      {0, -32, false, false},  {0, -31, false, true},   // surface row 0 / its first row
+      {0, 382, false, true},   {0, 383, false, false},  // fits / one row too low for the surface
+      {0, 384, false, false},                           // below the view
+      {1000 - 32, -500, true, false}, {1000 - 31, -500, true, true},  // world: minus view
+      {1000 + 511, -500 + 382, true, true}, {1000 + 511, -500 + 383, true, false},
+  };
+  for (const Case& c : cases) {
+    TSSAttr* a = g.spr.AddSprite(0, 0, block, false);
+    if (c.world) g.spr.SetSprite(a, c.x, c.y, block, false);
+    else g.spr.PlaceSprite(a, c.x, c.y, block, false);
+    g.Fill(0);
+    g.spr.DrawBits(g.spr.Bits);
+    EXPECT_EQ(g.Count(83), c.drawn ? 1024u : 0u) << c.x << "," << c.y;
+    g.spr.RemoveSprite(a);
+  }
+  for (int32_t pat : {-1, block + 1, -2147483647 - 1}) {  // no such pattern: nothing
+    TSSAttr* a = g.spr.AddSprite(0, 0, pat, false);
+    g.Fill(0);
+    g.spr.DrawBits(g.spr.Bits);
+    EXPECT_EQ(g.Count(0), size_t(g.spr.SurfW) * g.spr.SurfH) << pat;
+    g.spr.RemoveSprite(a);
+  }
+}
+
 TEST(Sprites, PatternsOutOfRangeDrawNothing) {
   GameSurface g;
   AddBlock(g.spr);

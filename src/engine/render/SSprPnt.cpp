@@ -396,12 +396,13 @@ void TSpritePaint::TakeFrame() {
   const int64_t viewX = AdjustX, viewY = AdjustY;
   for (const TSSAttr* attr = Bits ? Sprites.front() : nullptr; attr; attr = Sprites.Next(attr)) {
     const TSSAttr& a = *attr;
-    if (a.Pat < 0 || a.Pat >= patCount) continue;
+    if (uint32_t(a.Pat) >= uint32_t(patCount)) continue;  // no pattern (below 0 or beyond the last)
     const TPattern& p = pats[a.Pat];
+    // Most sprites lie beside the view to the left or right: x is tested first.
     const int64_t x = int64_t(a.X) + (a.World ? worldX : viewX);
+    if (x < 1 || x + p.W > right || x >= v.Right || x + p.W <= v.Left) continue;
     const int64_t y = int64_t(a.Y) + (a.World ? worldY : viewY);
-    if (x < 1 || y < 1 || x + p.W > right || y + p.H > bottom) continue;
-    if (x >= v.Right || y >= v.Bottom || x + p.W <= v.Left || y + p.H <= v.Top) continue;  // beside the view
+    if (y < 1 || y + p.H > bottom || y >= v.Bottom || y + p.H <= v.Top) continue;
     pieces.push_back(TPiece{a.Mirror ? p.Mirrored.data() : p.Pixels.data(), int32_t(x), int32_t(y), p.W, p.H,
                             p.Key, p.Opaque});
   }
