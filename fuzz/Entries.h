@@ -301,6 +301,13 @@ inline Outcome Settings(const uint8_t* data, size_t size) {
   TWavLoader* effect = music.LoadEffect("fx.wav");
   music.SetActive(true);
   out.Checksum += RenderFrames(scope, music, 8, effect);
+  // The options screen's writer over the same text settles at once: a second pass changes
+  // nothing.
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::vector<TSettingValue> values = {
+      {FindSetting("keyshot"), 'K'}, {FindSetting("volume"), 40, true}, {FindSetting("delay"), 10}};
+  const std::string once = UpdatedSettingsText(text, values);
+  if (UpdatedSettingsText(once, values) != once) std::abort();
   return out;
 }
 

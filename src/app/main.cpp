@@ -23,7 +23,8 @@ const char* const kUsage =
     "  --replay FILE   watch a recorded play, then play on from where it ends\n"
     "\n"
     "Keys: cursor keys move, Z shot, X jump (throw and recall the propeller), Return pause,\n"
-    "A auto-fire, Q quit, F11 fullscreen, F12 screenshot.\n"
+    "A auto-fire, Q quit, F1 options (keys, sound, window; saved into the settings file),\n"
+    "F11 fullscreen, F12 screenshot.\n"
     "\n"
 #ifdef _WIN32
     "Settings (other keys, sound, window; see README.txt): rilo.ini in the working directory\n"

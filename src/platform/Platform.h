@@ -46,10 +46,11 @@ bool SavePng(const std::string& name, const Picture& picture, std::string& error
 // Virtual key codes the key events carry.
 namespace vk {
 constexpr int Return = 13, Escape = 27, Space = 32, Left = 37, Up = 38, Right = 39, Down = 40;
-constexpr int F11 = 122, F12 = 123;
+constexpr int F1 = 112, F11 = 122, F12 = 123;
 // Letters and digits carry their upper-case ASCII code: 'A' = 65 ... 'Z' = 90, '0' = 48 ...
-// The gamepad's start button, which is no key of the keyboard.
-constexpr int PadStart = 207;
+// The gamepad's start and back buttons, which are no keys of the keyboard. Back is also button
+// PadBackButton of the joystick reading.
+constexpr int PadStart = 207, PadBack = 208, PadBackButton = 7;
 // Key codes are 1 ... MaxCode; 0 is no key (an action left without one).
 constexpr int MaxCode = 255;
 // The name of the keyboard key that sends `code` ("Z", "Return", "Left", "F5", "Keypad7", ";"),
@@ -240,11 +241,17 @@ class Platform {
 
   // Player options of the settings file that only the window needs.
   virtual void SetWindowScale(int scale) { (void)scale; }  // 1 ... 6; 0: the largest that fits
+  // The window fills the screen (F11 switches it too), or not.
   virtual void SetFullscreen(bool on) { (void)on; }
+  virtual bool IsFullscreen() const { return false; }
   virtual void SetFocusPause(bool on) { (void)on; }
   // One 17 ms step per display frame where the display shows 57 ... 61 frames a second
   // (common/FramePacer.h); off: the clock alone decides the steps.
   virtual void SetFramePacing(bool on) { (void)on; }
+
+  // The settings file `name` was written: a backend that keeps the settings elsewhere takes them
+  // from there (the web page, into the browser's storage).
+  virtual void SettingsSaved(const std::string& name) { (void)name; }
 
   // Where this machine keeps the settings and the data that programs keep between runs, each
   // folder ending in '/', or "" where it keeps none (then nothing is read or kept there).

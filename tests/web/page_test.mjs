@@ -371,6 +371,44 @@ describe('the page in real time', () => {
 });
 
 describe('the browser\'s storage', () => {
+  it('binds shot to K on the options screen in the canvas, as the runner does, keeps it, and K then shoots', async () => {
+    let { page, errors } = await open('?clock=frames');
+    await firstFrame(page);
+    await stepTo(page, 110);  // the title takes the shot key after 100 steps
+    const keys = [['F1', '112'], ['ArrowDown', 'DOWN'], ['ArrowDown', 'DOWN'], ['ArrowDown', 'DOWN'],
+      ['ArrowDown', 'DOWN'], ['ArrowDown', 'DOWN'], ['Enter', 'RETURN'], ['k', 'K']];
+    const input = [];
+    let step = 110;
+    for (const [key, name] of keys) {
+      await page.keyboard.down(key);
+      await stepTo(page, step + 1);
+      await page.keyboard.up(key);
+      await stepTo(page, step + 2);
+      input.push(`${step + 1} down ${name}`, `${step + 2} up ${name}`);
+      step += 2;
+    }
+    assertSamePicture(await canvasPixels(page), runSim(step, input).picture, 'the options screen with shot on K');
+    await page.keyboard.press('Escape');
+    await stepTo(page, step + 2);
+    assert.match(await page.evaluate(() => Module.FS.readFile('/rilo.ini', { encoding: 'utf8' })), /^keyshot\nK$/m);
+    assert.match(await page.evaluate(() => localStorage.getItem('rilo-game-settings')), /\["keyshot","K"\]/);
+    await page.close();
+    ({ page, errors } = await open('?clock=frames', undefined, true));
+    await firstFrame(page);
+    assert.match(await page.evaluate(() => Module.FS.readFile('/rilo.ini', { encoding: 'utf8' })), /^keyshot\nK$/m);
+    await stepTo(page, 110);
+    await page.keyboard.down('k');
+    await stepTo(page, 112);
+    await page.keyboard.up('k');
+    await stepToStage(page, 1);
+    await page.keyboard.down('k');
+    await stepTo(page, (await page.evaluate(() => window.rilo.steps())) + 10);
+    assert.ok(await page.evaluate(() => window.rilo.shots()) > 0, 'K shoots');
+    await page.keyboard.up('k');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   it('keeps the best score for the next visit, shown on the title as the runner shows it', async () => {
     let { page, errors } = await open('?clock=frames');
     await until(page, () => window.rilo.running(), 'start-up');

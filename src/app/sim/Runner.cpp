@@ -160,6 +160,7 @@ bool SimRunner::Start(const SimOptions& options) {
   }
   SettingsFileName = options.IniFile.empty() ? plat::DataFile("rilo.ini") : options.IniFile;
   Host.DataHomeFolder = options.DataHome;
+  Host.ConfigHomeFolder = options.ConfigHome;
   if (const auto start = Script_.Start()) Host.Clock = *start;  // a recording's clock
   try {
     Form_ = std::make_unique<TFormRilo>();
@@ -320,8 +321,9 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: rilo-sim [--data DIR] [--ini FILE] [--data-home DIR] [--input FILE] [--steps N]\n"
-               "                [--dump FILE] [--trace FILE --trace-every K] [--png FILE] [--wav FILE]\n"
+               "usage: rilo-sim [--data DIR] [--ini FILE] [--data-home DIR] [--config-home DIR]\n"
+               "                [--input FILE] [--steps N] [--dump FILE] [--trace FILE --trace-every K]\n"
+               "                [--png FILE] [--wav FILE]\n"
                "       rilo-sim --music FILE.vbm [--data DIR] --seconds S --wav FILE\n"
                "       rilo-sim --atlas FILE.png [--data DIR]\n");
 }
@@ -373,6 +375,7 @@ int SimMain(int argc, char** argv) {
     if (arg == "--data") options.DataDir = value();
     else if (arg == "--ini") options.IniFile = value();
     else if (arg == "--data-home") options.DataHome = value();
+    else if (arg == "--config-home") options.ConfigHome = value();
     else if (arg == "--input") options.InputFile = value();
     else if (arg == "--dump") options.DumpFile = value();
     else if (arg == "--trace") options.TraceFile = value();

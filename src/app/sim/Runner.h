@@ -16,6 +16,9 @@ struct SimOptions {
   std::string DataDir;    // the data folder; "" reads the data files from the working directory
   std::string IniFile;    // the settings file; "" uses rilo.ini of the data folder
   std::string DataHome;   // where the best score is kept (as DATA_HOME/rilo/best); "": nothing
+  // Where the settings are looked for when IniFile is not there, and saved when there was none
+  // (as CONFIG_HOME/rilo/rilo.ini); "": nowhere
+  std::string ConfigHome;
   std::string InputFile;  // the input script; "" for none
   int64_t Steps = 1000;
   std::string DumpFile, TraceFile, PngFile, WavFile;  // "-" is standard output for dumps

@@ -11,6 +11,7 @@
 
 std::string SettingsFileName = "rilo.ini";
 TSettings SettingsInForce;
+std::string SettingsFileRead;
 
 int StrToIntDef0(const std::string& text) {
   size_t i = 0;
@@ -58,6 +59,7 @@ std::vector<std::string> ReadSettings(TVombrel& music) {
   static_cast<TKeyBindings&>(start) = Bindings;
   SettingsInForce = start;
   const std::string file = SettingsFile();
+  SettingsFileRead = file;
   if (file.empty()) return {};
   std::vector<std::string> lines;
   std::string error;
@@ -71,7 +73,7 @@ std::vector<std::string> ReadSettings(TVombrel& music) {
   if (read.Gave(&TSettings::Cheat)) CheatMode = v.Cheat == 1;
   plat::Platform& host = plat::Host();
   if (read.Gave(&TSettings::Scale)) host.SetWindowScale(v.Scale);
-  if (read.Gave(&TSettings::Volume)) host.Wave().SetVolume(v.Volume);
+  if (read.Gave(&TSettings::Volume) || read.Gave(&TSettings::Mute)) host.Wave().SetVolume(v.Mute ? 0 : v.Volume);
   if (read.Gave(&TSettings::FocusPause)) host.SetFocusPause(v.FocusPause != 0);
   if (read.Gave(&TSettings::FramePacing)) host.SetFramePacing(v.FramePacing == 1);
   if (read.Gave(&TSettings::Fullscreen)) host.SetFullscreen(v.Fullscreen == 1);
@@ -87,4 +89,80 @@ std::vector<std::string> ReadSettings(TVombrel& music) {
     std::fprintf(stderr, "rilo: %s\n", problem.c_str());
   }
   return problems;
+}
+
+namespace {
+
+// What the reader takes of a value line of `s` (a switch as 0 or 1), or nullopt.
+std::optional<int> ReadAs(const TSetting& s, const std::string& line) {
+  const std::optional<int> value = ParseValue(s, line);
+  if (!value || s.Type == SettingType::Ahead) return value;  // a delay is judged with the buffer
+  return Accepts(s, *value, TSettings{});
+}
+
+}  // namespace
+
+std::string UpdatedSettingsText(const std::string& text, const std::vector<TSettingValue>& values) {
+  constexpr std::string_view bom = "\xEF\xBB\xBF";
+  const bool hasBom = text.compare(0, bom.size(), bom) == 0;
+  std::vector<std::string> lines;
+  plat::ForEachLine(text, [&lines](std::string_view line, size_t) { lines.emplace_back(line); });
+  // Lines end as the file's first line does; a file without line ends gets the system's own.
+  const size_t firstEnd = text.find('\n');
+  const std::string eol = firstEnd != std::string::npos && firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n" : "\n";
+  bool endsWithEol = text.empty() || text.back() == '\n';
+  // The pairs the reader takes: [0, pairsEnd), then "END", a lone key or nothing.
+  size_t pairsEnd = 0;
+  while (pairsEnd + 1 < lines.size() && lines[pairsEnd] != "END") pairsEnd += 2;
+  std::vector<std::string> appended;
+  bool rewritten = false;
+  for (const TSettingValue& v : values) {
+    size_t at = pairsEnd;
+    const TSetting& s = *v.Setting;
+    for (size_t i = 0; i < pairsEnd; i += 2)
+      if (lines[i] == s.Key) at = i;
+    if (at == pairsEnd) {
+      if (v.UnlessDefault && v.Value == DefaultOf(s)) continue;
+      appended.push_back(s.Key);
+      appended.push_back(FormatValue(s, v.Value));
+    } else if (ReadAs(s, lines[at + 1]) != v.Value) {
+      lines[at + 1] = FormatValue(s, v.Value);
+      rewritten = true;
+    }
+  }
+  if (!rewritten && appended.empty()) return text;  // byte for byte
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pairsEnd), appended.begin(), appended.end());
+  if (!appended.empty()) endsWithEol = true;
+  std::string out = hasBom ? std::string(bom) : "";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    out += lines[i];
+    if (i + 1 < lines.size() || endsWithEol) out += eol;
+  }
+  return out;
+}
+
+std::string SettingsFileToWrite() {
+  if (!SettingsFileRead.empty()) return SettingsFileRead;
+  const std::string home = plat::Host().ConfigHome();
+  return home.empty() ? SettingsFileName : home + "rilo/rilo.ini";
+}
+
+bool SaveSettings(const std::vector<TSettingValue>& values, std::string& error) {
+  const std::string file = SettingsFileToWrite();
+  std::vector<uint8_t> bytes;
+  switch (plat::ReadFile(file, plat::FileKind::Settings, bytes, error)) {
+    case plat::ReadResult::Ok:
+    case plat::ReadResult::Missing:
+      break;
+    default:
+      return false;
+  }
+  const std::string text(bytes.begin(), bytes.end());
+  const std::string updated = UpdatedSettingsText(text, values);
+  if (updated == text && !bytes.empty()) return true;  // nothing to change
+  if (const size_t slash = file.find_last_of("/\\"); slash != std::string::npos && !plat::NameExists(file))
+    if (!plat::MakeFolders(file.substr(0, slash), error)) return false;
+  if (!plat::WriteFile(file, updated, plat::WriteMode::Replace, error)) return false;
+  plat::Host().SettingsSaved(file);
+  return true;
 }

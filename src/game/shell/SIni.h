@@ -16,6 +16,9 @@ extern std::string SettingsFileName;
 // settings folder (Platform::ConfigHome) likewise, else "" (none).
 std::string SettingsFile();
 
+// The settings file ReadSettings read ("" when there was none).
+extern std::string SettingsFileRead;
+
 // Converts a value line: optional leading blanks, an optional sign, decimal digits or "$" and
 // hexadecimal digits, nothing after them. Anything else, or a number beyond 32 bits, is 0.
 int StrToIntDef0(const std::string& text);
@@ -35,3 +38,27 @@ std::vector<std::string> ReadSettings(TVombrel& music);
 
 // The settings in force: the defaults until ReadSettings (or a unit that changes them) sets them.
 extern TSettings SettingsInForce;
+
+// A setting and the value to give it in a settings file.
+struct TSettingValue {
+  const TSetting* Setting;
+  int Value = 0;
+  bool UnlessDefault = false;  // a file without the key is left without it when it is the default
+};
+
+// The text of a settings file with `values` in force: a key the file has (its last pair before
+// "END", the one the reader takes) gets its value line rewritten (FormatValue) when it reads as
+// another value; a key it lacks is appended as a pair before "END" (or a key left without its
+// value line at the end). Every other line, its order and its line ends stay as they are; a text
+// with nothing to change comes back byte for byte.
+std::string UpdatedSettingsText(const std::string& text, const std::vector<TSettingValue>& values);
+
+// The file the game saves its settings to: the one it read, else rilo/rilo.ini in the machine's
+// settings folder, else SettingsFileName.
+std::string SettingsFileToWrite();
+
+// Writes `values` into the settings file (SettingsFileToWrite, made with its folder when it is
+// not there) through the one writer, replacing it whole or not at all; nothing is written when
+// the file holds them already. False with a one-line error when it cannot be read or written:
+// the file is then left as it was.
+bool SaveSettings(const std::vector<TSettingValue>& values, std::string& error);

@@ -16,6 +16,7 @@
 #include "game/shell/Labels.h"
 #include "game/shell/SIni.h"
 #include "game/shell/SKeys.h"
+#include "game/shell/SOptions.h"
 #include "game/shell/SWait.h"
 #include "game/stage/SAppear.h"
 #include "game/stage/SBest.h"
@@ -64,6 +65,7 @@ TFormRilo::TFormRilo() : TForm(nullptr) {
   LabelRest = label(labels::Rest, "=0");
   VB1 = std::make_unique<TVombrel>();
   UseSoundComponent(VB1.get());  // every sound call of the game goes through it
+  Options = std::make_unique<TOptionsScreen>(*VB1);
   SPA = std::make_unique<TSpritePaint>(this);
   SPA->OnMouseDown = [this](TComponent*, TMouseButton, TShiftState, int32_t x, int32_t y) {
     SPAMouseDown(x, y);
@@ -72,6 +74,7 @@ TFormRilo::TFormRilo() : TForm(nullptr) {
 }
 
 TFormRilo::~TFormRilo() {
+  Options.reset();  // its letters' sprites go before the sprite control
   delete Moves;  // the actors remove their sprites, so the sprite control goes after them
   Moves = nullptr;
   Jiki = nullptr;
@@ -198,8 +201,9 @@ void TFormRilo::Moving() {
   while (static_cast<int32_t>(now - static_cast<uint32_t>(StepTime)) > 0 && steps < 5) {
     Rador->Line = "----------";
     stepped = true;
-    if (Paused) {
+    if (Paused || Options->IsOpen()) {
       Rador->Line = "--PAUSED--";
+      Options->Step();
     } else {
       Moves->Step();
       // The enemies' random aimed fire waits for StageTime: it counts the steps of a stage.
@@ -259,8 +263,35 @@ int TFormRilo::MsUntilNextStep() const {
 
 void TFormRilo::FormClose() { VB1->SetActive(false); }
 
+template <class Event>
+void TFormRilo::ToOptions(Event event) {
+  const TKeyBindings before = Bindings;
+  event(*Options);
+  if (!(Bindings == before)) ShowKeyLine();
+  if (!Options->IsOpen()) {
+    // What was held when it opened or was bound since starts released.
+    KbLeft = KbRight = KbUp = KbDown = KbJump = KbShot = false;
+    QuitKey = DrainKey = false;
+    JoyShot = JoyJump = false;
+    PadHeld_ = PadButtons_;
+  }
+}
+
+void TFormRilo::OpenOptions() {
+  ToOptions([](TOptionsScreen& options) { options.Open(); });
+}
+
 void TFormRilo::FormKeyDown(int key) {
+  if (Options->IsOpen()) return ToOptions([key](TOptionsScreen& options) { options.KeyDown(key); });
   const TKeyBindings& keys = Bindings;
+  // Escape and the gamepad's back button open the options unless an action has them.
+  const bool escapeBound = std::any_of(std::begin(BindingKeys), std::begin(BindingKeys) + 9,
+                                       [](const TBindingKey& b) { return Bindings.*b.Field == plat::vk::Escape; });
+  const bool backBound = keys.PadShot == plat::vk::PadBackButton || keys.PadJump == plat::vk::PadBackButton;
+  if (key == plat::vk::F1 || (key == plat::vk::PadBack && !backBound) || (key == plat::vk::Escape && !escapeBound)) {
+    KbLeft = KbRight = KbUp = KbDown = KbJump = KbShot = false;
+    return OpenOptions();
+  }
   if (key == keys.Left) KbLeft = true;
   if (key == keys.Right) KbRight = true;
   if (key == keys.Up) KbUp = true;
@@ -296,7 +327,10 @@ void TFormRilo::FormKeyUp(int key) {
   if (key == 'P') DrainKey = false;
 }
 
-void TFormRilo::OnMouseDown(int x, int y) { SPA->MouseDown(TMouseButton::mbLeft, 0, x, y); }
+void TFormRilo::OnMouseDown(int x, int y) {
+  if (Options->IsOpen()) return ToOptions([x, y](TOptionsScreen& options) { options.Click(x, y); });
+  SPA->MouseDown(TMouseButton::mbLeft, 0, x, y);
+}
 
 void TFormRilo::SPAMouseDown(int x, int y) {
   if (!CheatMode) return;
@@ -342,9 +376,16 @@ void TFormRilo::ReadJoy() {
   const int32_t midY = mid(JoyMaxY, JoyMinY);
   JoyUp = y < mid(JoyMinY, midY);
   JoyDown = y > mid(midY, JoyMaxY);
-  const auto held = [&info](int button) { return ((info.Buttons >> (button - 1)) & 1u) != 0; };
+  PadButtons_ = info.Buttons;
+  PadHeld_ &= info.Buttons;
+  const uint32_t buttons = info.Buttons & ~PadHeld_;
+  const auto held = [buttons](int button) { return ((buttons >> (button - 1)) & 1u) != 0; };
   JoyShot = held(Bindings.PadShot);
   JoyJump = held(Bindings.PadJump);
+  if (Options->IsOpen())
+    ToOptions([&info](TOptionsScreen& options) {
+      options.Pad(JoyLeft, JoyRight, JoyUp, JoyDown, info.Buttons);
+    });
 }
 
 void TFormRilo::SetLabel(TLabel& label, const std::string& text) {

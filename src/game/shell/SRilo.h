@@ -12,6 +12,7 @@
 class TVombrel;
 class TSpritePaint;
 class TFormWait;
+class TOptionsScreen;
 
 // A head-up label: its platform handle and the caption it shows.
 struct TLabel {
@@ -32,6 +33,9 @@ class TFormRilo : public TForm {
   uint32_t LastClock = 0;  // the clock reading of the last call of the frame routine
   std::unique_ptr<TSpritePaint> SPA;
   std::unique_ptr<TVombrel> VB1;
+  // The options screen (F1, Escape when no action has it, the gamepad's back button): while it
+  // is open the game waits and the keys, buttons and clicks go to it.
+  std::unique_ptr<TOptionsScreen> Options;
 
   void FormCreate();
   // The idle handler: runs the steps that are due and draws a frame when any ran.
@@ -45,6 +49,7 @@ class TFormRilo : public TForm {
   void SetLabel(TLabel& label, const std::string& text);
   // Shows the key line of the bindings in force under the play field.
   void ShowKeyLine();
+  void OpenOptions();
 
   // ---- plat::FormEvents
   void OnKeyDown(int key) override { FormKeyDown(key); }
@@ -57,10 +62,16 @@ class TFormRilo : public TForm {
   int MsUntilNextStep() const override;
 
  private:
+  // Hands an event to the options screen and shows the key line anew when the bindings changed.
+  template <class Event>
+  void ToOptions(Event event);
   // Image1: the hero picture of the head-up line, taken from the hero sheet.
   void ShowHeroPicture();
 
   std::unique_ptr<TFormWait> FormWait;
+  // The joystick's buttons at the last reading, and those held as the options screen closed,
+  // which the game takes only once they were let go of.
+  uint32_t PadButtons_ = 0, PadHeld_ = 0;
 };
 
 // The text shown when start-up fails, before the error's own message.

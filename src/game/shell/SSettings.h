@@ -29,7 +29,7 @@ enum class SettingType {
 // The value of every setting. The nine keys and two buttons are the bindings' own fields.
 struct TSettings : TKeyBindings {
   int BufferSize = TVombrel::DefaultBufferSize, Delay = TVombrel::DefaultDelay, Cheat = 0, Scale = 0,
-      Volume = 100, FocusPause = 1, FramePacing = 0, Fullscreen = 0;
+      Volume = 100, Mute = 0, FocusPause = 1, FramePacing = 0, Fullscreen = 0;
   friend bool operator==(const TSettings&, const TSettings&) = default;
 };
 
@@ -47,12 +47,12 @@ struct TSetting {
 namespace settings_detail {
 constexpr unsigned Everywhere = OnDesktop | OnWeb | InRunner;
 constexpr int SameDefault = INT32_MIN;
-// The setting of BindingKeys[i]: nine keys, then two buttons. The web page gives its game no
-// bindings, so they apply where a settings file is read.
+// The setting of BindingKeys[i]: nine keys, then two buttons. The web page hands its game the
+// bindings its options screen saved.
 constexpr TSetting Binding(size_t i, const char* doc) {
   const bool key = i + 2 < std::size(BindingKeys);
   return {BindingKeys[i].Name, key ? SettingType::Key : SettingType::Button, BindingKeys[i].Field, 1,
-          key ? plat::vk::MaxCode : 32, doc, "", OnDesktop | InRunner, SameDefault};
+          key ? plat::vk::MaxCode : 32, doc, "", Everywhere, SameDefault};
 }
 
 // Every setting, in the order the documentation lists them. The default of each is its field's
@@ -72,6 +72,8 @@ inline constexpr TSetting Table[] = {
     {"volume", SettingType::Range, &TSettings::Volume, 0, 100,
      "output volume in percent (100 leaves the samples as made)", "", Everywhere | PagePanel,
      SameDefault},
+    {"mute", SettingType::OnIfOne, &TSettings::Mute, 0, 1, "1: no sound output (the volume is kept)", "",
+     Everywhere, SameDefault},
     {"focuspause", SettingType::OnIfNotZero, &TSettings::FocusPause, 0, 1,
      "pause when the window loses the focus", "", OnDesktop | OnWeb | PagePanel, SameDefault},
     {"framepacing", SettingType::Range, &TSettings::FramePacing, 0, 1,

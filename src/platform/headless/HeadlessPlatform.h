@@ -64,6 +64,7 @@ class HeadlessPlatform : public Platform {
   void SetWindowScale(int scale) override { WindowScale = scale; }
   void SetFullscreen(bool on) override { Fullscreen = on; }
   void SetFocusPause(bool on) override { FocusPause = on; }
+  bool IsFullscreen() const override { return Fullscreen; }
   // The headless clock has no display to pace by: the setting is only kept.
   void SetFramePacing(bool on) override { FramePacing = on; }
   // Nothing is read or kept outside the working directory unless the caller names the folders.

@@ -328,13 +328,15 @@ void SdlPlatform::HandleEvent(const SDL_Event& event) {
       break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      // Start comes as a key of its own (it pauses whichever key the keyboard pauses with).
-      if (Form_ && event.cbutton.button == SDL_CONTROLLER_BUTTON_START && Controller_ &&
-          event.cbutton.which == JoystickId()) {
+      // Start and back come as keys of their own (start pauses whichever key the keyboard
+      // pauses with, back opens the options).
+      if (Form_ && Controller_ && event.cbutton.which == JoystickId() &&
+          (event.cbutton.button == SDL_CONTROLLER_BUTTON_START || event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)) {
+        const int key = event.cbutton.button == SDL_CONTROLLER_BUTTON_START ? vk::PadStart : vk::PadBack;
         if (event.type == SDL_CONTROLLERBUTTONDOWN)
-          Form_->OnKeyDown(vk::PadStart);
+          Form_->OnKeyDown(key);
         else
-          Form_->OnKeyUp(vk::PadStart);
+          Form_->OnKeyUp(key);
       }
       break;
     default:

@@ -65,6 +65,7 @@ class SdlPlatform : public Platform {
   void SetWindowScale(int scale) override;
   void SetFullscreen(bool on) override;
   void SetFocusPause(bool on) override { FocusPause_ = on; }
+  bool IsFullscreen() const override { return Fullscreen_; }
   void SetFramePacing(bool on) override;
   // The desktop's folders for settings and kept data (XDG_CONFIG_HOME, XDG_DATA_HOME; on
   // Windows both %APPDATA%).

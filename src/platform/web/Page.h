@@ -12,6 +12,9 @@ void rilo_page_canvas_size(int width, int height);
 void rilo_page_present(const uint8_t* rgba, int width, int height, int x, int y, int w, int h);
 void rilo_page_scale(int scale);
 
+// The game saved its settings file `name`: the page keeps it in the browser's storage.
+void rilo_page_settings_saved(const char* name);
+
 // The page's title, a message box, a note shown for a few seconds, the wait window.
 void rilo_page_title(const char* title);
 void rilo_page_message(const char* caption, const char* text);

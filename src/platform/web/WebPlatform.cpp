@@ -20,7 +20,7 @@ WebPlatform* Current = nullptr;  // the backend the page's events go to
 // A standard-mapping gamepad's buttons that are the joystick's buttons 1, 2, ... (A is 1, B is
 // 2), as SDL's game controller numbers them; then its Start button and d-pad.
 constexpr int kPadButtons[GamepadState::ButtonCount] = {0, 1, 2, 3, 4, 5, 8, 10, 11};
-constexpr int kPadStart = 9, kPadUp = 12, kPadDown = 13, kPadLeft = 14, kPadRight = 15;
+constexpr int kPadBack = 8, kPadStart = 9, kPadUp = 12, kPadDown = 13, kPadLeft = 14, kPadRight = 15;
 
 int16_t Axis(double value) {
   return static_cast<int16_t>(std::clamp<long>(std::lround(value * 32767.0), -32768, 32767));
@@ -279,6 +279,8 @@ void WebPlatform::AdvanceClock(uint32_t ms) {
 
 void WebPlatform::SetWindowScale(int scale) { rilo_page_scale(scale); }
 
+void WebPlatform::SettingsSaved(const std::string& name) { rilo_page_settings_saved(name.c_str()); }
+
 void WebPlatform::PollGamepad() {
   Pad_.reset();
   if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;  // no Gamepad API
@@ -286,7 +288,7 @@ void WebPlatform::PollGamepad() {
   bool found = false;
   for (int i = 0; i < emscripten_get_num_gamepads() && !found; ++i)
     found = emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected;
-  bool startDown = false;
+  bool startDown = false, backDown = false;
   if (found && std::string(pad.mapping) == "standard") {
     const auto button = [&pad](int i) { return i < pad.numButtons && pad.digitalButton[i]; };
     GamepadState state;
@@ -299,6 +301,7 @@ void WebPlatform::PollGamepad() {
     for (int i = 0; i < GamepadState::ButtonCount; ++i) state.Buttons[i] = button(kPadButtons[i]);
     Pad_ = GamepadReading(state);
     startDown = button(kPadStart);
+    backDown = button(kPadBack);
   } else if (found) {  // a joystick the browser does not map: its axes and buttons as they come
     JoyInfo info;
     info.X = pad.numAxes > 0 ? AxisReading(Axis(pad.axis[0])) : AxisReading(0);
@@ -308,9 +311,12 @@ void WebPlatform::PollGamepad() {
       if (pad.digitalButton[i]) info.Buttons |= 1u << i;
     Pad_ = info;
   }
-  // Start comes as a key of its own (it pauses whichever key the keyboard pauses with).
+  // Start and back come as keys of their own (start pauses whichever key the keyboard pauses
+  // with, back opens the options).
   if (startDown != PadStartDown_) Queue(startDown ? EventKind::KeyDown : EventKind::KeyUp, vk::PadStart);
   PadStartDown_ = startDown;
+  if (backDown != PadBackDown_) Queue(backDown ? EventKind::KeyDown : EventKind::KeyUp, vk::PadBack);
+  PadBackDown_ = backDown;
 }
 
 bool WebPlatform::ReadJoystick(JoyInfo& info) {

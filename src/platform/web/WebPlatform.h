@@ -66,6 +66,7 @@ class WebPlatform : public Platform {
   WaveOut& Wave() override { return Wave_; }
   void SetWindowScale(int scale) override;
   void SetFocusPause(bool on) override { FocusPause_ = on; }
+  void SettingsSaved(const std::string& name) override;
   void SetFramePacing(bool on) override { Pacer_.SetEnabled(on); }
   // The best score and the like are kept in the browser's storage, where it has one; settings
   // come from the page, as rilo.ini.
@@ -126,7 +127,7 @@ class WebPlatform : public Platform {
 
   // The gamepad as read at the start of the frame.
   std::optional<JoyInfo> Pad_;
-  bool PadStartDown_ = false;
+  bool PadStartDown_ = false, PadBackDown_ = false;
 };
 
 }  // namespace plat

@@ -15,6 +15,7 @@ mergeInto(LibraryManager.library, {
     Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, x, y, w, h);
   },
   rilo_page_scale: function(scale) { Module.page.setScale(scale); },
+  rilo_page_settings_saved: function(name) { Module.page.settingsSaved(UTF8ToString(name)); },
   rilo_page_title: function(title) { Module.page.setTitle(UTF8ToString(title)); },
   rilo_page_message: function(caption, text) {
     Module.page.message(UTF8ToString(caption), UTF8ToString(text));

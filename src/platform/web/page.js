@@ -32,6 +32,9 @@
     mute: { min: 0, max: 1, initial: 0, ini: false },
   };
   const STORE = 'rilo-settings';
+  // The game's own settings (its options screen's: the bindings, the sound's, ...), as the key
+  // and value pairs of the settings file it saved last.
+  const GAME_STORE = 'rilo-game-settings';
 
   function valid(name, value) {
     const range = SETTINGS[name];
@@ -60,13 +63,57 @@
   function keepSettings() {
     try {
       localStorage.setItem(STORE, JSON.stringify(settings));
+      localStorage.setItem(GAME_STORE, JSON.stringify(gameSettings));
     } catch (e) {
       note('The settings cannot be kept in this browser');
     }
   }
 
+  // The pairs of a settings file the reader takes (up to END), each a key of lower-case letters
+  // and a value of printable characters without blanks (a number or a key's name).
+  function settingsPairs(text) {
+    const lines = text.split(/\r?\n/), pairs = [];
+    for (let i = 0; i + 1 < lines.length && lines[i] !== 'END'; i += 2) {
+      if (/^[a-z]{1,20}$/.test(lines[i]) && /^[\x21-\x7e]{1,20}$/.test(lines[i + 1])) pairs.push([lines[i], lines[i + 1]]);
+    }
+    return pairs;
+  }
+
+  function storedGameSettings() {
+    try {
+      const kept = JSON.parse(localStorage.getItem(GAME_STORE) || '[]');
+      return Array.isArray(kept) ? settingsPairs(kept.flat().join('\n') + '\n') : [];
+    } catch (e) {
+      return [];
+    }
+  }
+
+  // The game saved its settings file: the panel's own keys take its values, the rest is kept
+  // as the game's, for the next visit.
+  function settingsSaved(name) {
+    let text;
+    try {
+      text = Module.FS.readFile(name, { encoding: 'utf8' });
+    } catch (e) {
+      return;
+    }
+    gameSettings = [];
+    for (const [key, value] of settingsPairs(text)) {
+      if (SETTINGS[key]?.ini) {
+        const v = valid(key, value);
+        if (v !== undefined) settings[key] = v;
+      } else if (!(key === 'buffersize' && worklets)) {
+        gameSettings.push([key, value]);
+      }
+    }
+    scale = settings.scale;
+    keepSettings();
+    layout();
+  }
+
   const query = new URLSearchParams(location.search);
   const settings = storedSettings();
+  let gameSettings = storedGameSettings();
   for (const name in SETTINGS) {
     const value = query.has(name) ? valid(name, query.get(name)) : undefined;
     if (value !== undefined) settings[name] = value;
@@ -78,9 +125,9 @@
   const worklets = typeof AudioWorkletNode === 'function' && !!window.AudioContext &&
     'audioWorklet' in AudioContext.prototype;
 
-  // The settings file: key and value lines.
+  // The settings file: key and value lines, the game's own first.
   function settingsFile() {
-    const lines = [];
+    const lines = gameSettings.flat();
     for (const name in SETTINGS) {
       if (SETTINGS[name].ini) lines.push(name, String(settings[name]));
     }
@@ -436,13 +483,13 @@
   }
 
   // The game takes keys while the play field has the focus. The page does not scroll or find
-  // on them; the browser keeps its shortcuts (with Ctrl, Alt or Meta) and F1 ... F10, and Tab
-  // moves on to the page's buttons unless it is bound to an action.
+  // on them; the browser keeps its shortcuts (with Ctrl, Alt or Meta) and F2 ... F10 (F1 opens
+  // the game's options), and Tab moves on to the page's buttons unless it is bound to an action.
   canvas.addEventListener('keydown', (event) => {
     const key = virtualKey(event);
     if (key < 0 || !running) return;
     if (key === TAB && !bound(TAB)) return;
-    if (!event.ctrlKey && !event.altKey && !event.metaKey && !(key >= 112 && key <= 121)) event.preventDefault();
+    if (!event.ctrlKey && !event.altKey && !event.metaKey && !(key >= 113 && key <= 121)) event.preventDefault();
     if (!event.repeat) {
       if (key === F11) toggleFullscreen();
       if (key === KEY_M && !bound(KEY_M)) setMute(settings.mute !== 1);
@@ -689,6 +736,7 @@
       scale = s;
       layout();
     },
+    settingsSaved,
     setTitle(title) {
       document.title = title;
       $('title').textContent = title;
