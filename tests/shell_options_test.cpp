@@ -86,6 +86,8 @@ TEST(SettingsText, KeepsEveryOtherLineAndRewritesOnlyWhatChanged) {
       {"nothing to change keeps the bytes", "volume\r\n50\n\nEND", {set("volume", 50)}, "volume\r\n50\n\nEND"},
       {"a default is appended only when it is no default", "keyjump\nA\n",
        {set("keyshot", 'Z', true), set("keyjump", 'X', true), set("keyauto", 'B', true)}, "keyjump\nX\nkeyauto\nB\n"},
+      {"an action without a key loses its lines", "keyauto\nQ\nkeyleft\nA\nkeyauto\nB\n",
+       {set("keyauto", 0, true), set("keyquit", 0, true)}, "keyleft\nA\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(UpdatedSettingsText(c.before, c.values), c.after) << c.name;
 }
@@ -98,8 +100,9 @@ TEST(OptionsScreen, SavesWhatThePlayerChoseAndTheNextStartReadsIt) {
     keys.insert(keys.end(), more.begin(), more.end());
     return keys;
   };
-  TKeyBindings shotK, swapped, untouched;
+  TKeyBindings shotK, swapped, untouched, wasd;
   shotK.Shot = 'K';
+  wasd.Left = 'A', wasd.Right = 'D', wasd.Up = 'W', wasd.Down = 'S', wasd.Auto = 0, wasd.Shot = 'K';
   swapped.Shot = 'X';
   swapped.Jump = 'Z';
   struct Case {
@@ -122,6 +125,9 @@ TEST(OptionsScreen, SavesWhatThePlayerChoseAndTheNextStartReadsIt) {
       // A named twice: the game took the default keys, and the file now holds what was shown.
       {"bindings the game could not take", "keyleft\nA\nkeyauto\nA\n", with(toShot, {"K", Esc}),
        "keyleft\nLeft\nkeyauto\nA\nkeyshot\nK\n", shotK},
+      // Auto-fire lost its A to left: it stays without a key, and no line says so.
+      {"an action without a key", "keyleft\nA\nkeyright\nD\nkeyup\nW\nkeydown\nS\n", with(toShot, {"K", Esc}),
+       "keyleft\nA\nkeyright\nD\nkeyup\nW\nkeydown\nS\nkeyshot\nK\n", wasd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

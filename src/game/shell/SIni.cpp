@@ -115,13 +115,19 @@ std::string UpdatedSettingsText(const std::string& text, const std::vector<TSett
   size_t pairsEnd = 0;
   while (pairsEnd + 1 < lines.size() && lines[pairsEnd] != "END") pairsEnd += 2;
   std::vector<std::string> appended;
+  std::vector<bool> dropped(lines.size());
   bool rewritten = false;
   for (const TSettingValue& v : values) {
     size_t at = pairsEnd;
     const TSetting& s = *v.Setting;
     for (size_t i = 0; i < pairsEnd; i += 2)
       if (lines[i] == s.Key) at = i;
-    if (at == pairsEnd) {
+    // An action without a key has no value line: its pairs go, and then it has its default key
+    // unless a key named in the file took that.
+    if (s.Type == SettingType::Key && v.Value == 0) {
+      for (size_t i = 0; i < pairsEnd; i += 2)
+        if (lines[i] == s.Key) dropped[i] = dropped[i + 1] = rewritten = true;
+    } else if (at == pairsEnd) {
       if (v.UnlessDefault && v.Value == DefaultOf(s)) continue;
       appended.push_back(s.Key);
       appended.push_back(FormatValue(s, v.Value));
@@ -131,12 +137,17 @@ std::string UpdatedSettingsText(const std::string& text, const std::vector<TSett
     }
   }
   if (!rewritten && appended.empty()) return text;  // byte for byte
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(pairsEnd), appended.begin(), appended.end());
+  std::vector<std::string> kept;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i == pairsEnd) kept.insert(kept.end(), appended.begin(), appended.end());
+    if (!dropped[i]) kept.push_back(std::move(lines[i]));
+  }
+  if (pairsEnd >= lines.size()) kept.insert(kept.end(), appended.begin(), appended.end());
   if (!appended.empty()) endsWithEol = true;
   std::string out = hasBom ? std::string(bom) : "";
-  for (size_t i = 0; i < lines.size(); ++i) {
-    out += lines[i];
-    if (i + 1 < lines.size() || endsWithEol) out += eol;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    out += kept[i];
+    if (i + 1 < kept.size() || endsWithEol) out += eol;
   }
   return out;
 }

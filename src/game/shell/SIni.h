@@ -49,8 +49,9 @@ struct TSettingValue {
 // The text of a settings file with `values` in force: a key the file has (its last pair before
 // "END", the one the reader takes) gets its value line rewritten (FormatValue) when it reads as
 // another value; a key it lacks is appended as a pair before "END" (or a key left without its
-// value line at the end). Every other line, its order and its line ends stay as they are; a text
-// with nothing to change comes back byte for byte.
+// value line at the end). An action without a key (0) loses its pairs instead. Every other line,
+// its order and its line ends stay as they are; a text with nothing to change comes back byte for
+// byte.
 std::string UpdatedSettingsText(const std::string& text, const std::vector<TSettingValue>& values);
 
 // The file the game saves its settings to: the one it read, else rilo/rilo.ini in the machine's
