@@ -8,19 +8,21 @@
 #include <utility>
 #include <vector>
 
+#include "engine/sound/SVombrel.h"
 #include "game/shell/SIni.h"
 #include "game/shell/SKeys.h"
 
-class TVombrel;
 class TLetter;
 struct TSSAttr;
 
-// The three choices of the sound's latency: the sound ring's length and the effects' delay.
+// The three choices of the sound's latency: the sound ring's length and the effects' delay;
+// normal is the game's own.
 struct TLatency {
   const char* Name;
   int BufferSize, Delay;
 };
-inline constexpr TLatency Latencies[] = {{"low", 1500, 500}, {"normal", 3000, 1000}, {"safe", 6000, 2000}};
+inline constexpr TLatency Latencies[] = {
+    {"low", 1500, 500}, {"normal", TVombrel::DefaultBufferSize, TVombrel::DefaultDelay}, {"safe", 6000, 2000}};
 
 // The settings in which `now` differs from `before`, in the table's order. When any binding
 // changed, all of them come (a default only where the file names it): the file then holds the
