@@ -208,10 +208,65 @@ TEST_F(LetterTest, ANoticeLineShowsItsMessagesInTurnInTheFontsLetters) {
     Moves->Step();
     if (shown.empty() || shown.back() != line->Text) shown.push_back(line->Text);
   }
-  EXPECT_EQ(shown, (std::vector<std::string>{"best score unreadable", std::string(32, 'x'),  // cut to the view
-                                             "best score unreadable", std::string(32, 'x')}));
+  const std::string broken = std::string(32, 'x') + "\n" + std::string(8, 'x');  // broken to the view
+  EXPECT_EQ(shown, (std::vector<std::string>{"best score unreadable", broken, "best score unreadable", broken}));
   messages.clear();
   Moves->Step();
   EXPECT_EQ(line->Text, "");
   EXPECT_TRUE(line->Glyphs.empty());
+}
+
+TEST_F(LetterTest, ANoticeIsWrittenInTheFontsCharactersAndWrappedToTheView) {
+  const struct {
+    const char* Message;
+    const char* Text;
+  } cases[] = {
+      {"", ""},
+      {"Best Score Unreadable", "best score unreadable"},
+      // ": " and "; " become dashes; quotes and other characters without a glyph one blank.
+      {"keyshot: \"Kx\" is no key name or code; the default keys are used",
+       "keyshot - kx is no key name or\ncode - the default keys are used"},
+      {"keyleft and keyauto are both A; the default keys are used",
+       "keyleft and keyauto are both a -\nthe default keys are used"},
+      {"  a:b   c!  ", "a b c"},
+      {"x;", "x -"},
+      // A row of exactly 32 glyphs, then one more word.
+      {"aaaaaaaaaaaaaaaa bbbbbbbbbbbbbbb c", "aaaaaaaaaaaaaaaa bbbbbbbbbbbbbbb\nc"},
+      // Beyond three rows the third ends in "..".
+      {"one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen",
+       "one two three four five six\nseven eight nine ten eleven\ntwelve thirteen fourteen fifte.."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NoticeText(c.Message), c.Text) << c.Message;
+  const std::string wide(100, 'w');
+  EXPECT_EQ(NoticeText(wide), std::string(32, 'w') + "\n" + std::string(32, 'w') + "\n" + std::string(30, 'w') + "..");
+}
+
+TEST_F(LetterTest, ANoticeOfSeveralRowsCentresEachRowAndRisesToKeepClearBelow) {
+  std::vector<std::string> messages = {"padshot and padjump are both button 1; the default buttons are used"};
+  auto* line = new TNoticeLine(264, 214, messages);
+  Moves->Add(line);
+  Moves->Step();
+  const std::vector<std::string> rows = {"padshot and padjump are both", "button 1 - the default buttons", "are used"};
+  ASSERT_EQ(line->Text, rows[0] + "\n" + rows[1] + "\n" + rows[2]);
+  size_t at = 0;
+  for (size_t row = 0; row < rows.size(); ++row) {
+    const int32_t len = static_cast<int32_t>(rows[row].size());
+    for (int32_t i = 0; i < len; ++i, ++at) {
+      const TSSAttr* g = line->Glyphs[at];
+      if (rows[row][static_cast<size_t>(i)] == ' ') {
+        EXPECT_EQ(g->X, -200) << row << " " << i;
+        continue;
+      }
+      EXPECT_EQ(g->X, 264 + 16 * i - 8 * len - 8) << row << " " << i;
+      EXPECT_EQ(g->Y, 214 + 18 * static_cast<int32_t>(row) - 24 - 8) << row << " " << i;
+    }
+    if (at < line->Glyphs.size()) {
+      EXPECT_EQ(line->Glyphs[at++]->X, -200);  // the row break
+    }
+  }
+  // One row stays where a single line always stood.
+  messages[0] = "best score unreadable";
+  Moves->Step();
+  EXPECT_EQ(line->Glyphs[0]->Y, 214 - 8);
+  EXPECT_EQ(line->Glyphs[0]->X, 264 - 8 * 21 - 8);
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "app/sim/Runner.h"
+#include "game/shell/SRilo.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -68,10 +69,32 @@ TEST(SimRunner, AMissingSheetEndsStartUpWithTheMessage) {
       std::filesystem::copy_file(entry.path(), data.Path() + "/" + entry.path().filename().string());
   const Result r = Sim("--data " + data.Path() + " --steps 5 --dump -");
   EXPECT_EQ(r.Status, 1);
-  EXPECT_TRUE(Has(r.Err, "エラーが発生しました。"));
-  EXPECT_TRUE(Has(r.Err, "Rilo-CB.bmp"));
-  EXPECT_TRUE(Has(r.Err, "\n\r<"));
+  // The message in Japanese, the same in English, then the error naming the folder searched.
+  const std::string folder = std::filesystem::canonical(data.Path()).string();
+  EXPECT_EQ(r.Err, std::string(StartupErrorText) + "\n\r" + StartupErrorTextEnglish + "\n\r<File \"Rilo-CB.bmp\" not found in \"" +
+                       folder + "\">\n");
+  EXPECT_TRUE(Has(StartupErrorTextEnglish, "a file is missing"));
   EXPECT_TRUE(r.Out.empty());
+}
+
+TEST(SimRunner, SettingsProblemsGoToStandardErrorAndTheTitlesNoticeLine) {
+  TempDir dir;
+  const std::string ini = dir.Write("keys.ini", Lines({"keyshot", "Kx", "padjump", "1"}));
+  const Result first = Sim("--steps 100 --ini " + ini + " --dump -");
+  ASSERT_EQ(first.Status, 0) << first.Err;
+  EXPECT_EQ(first.Err, "rilo: " + ini + ": keyshot: \"Kx\" is no key name or code; the default keys are used\n" +
+                           "rilo: " + ini + ": padshot and padjump are both button 1; the default buttons are used\n");
+  // Each problem in turn, 180 steps each, without the file's name and wrapped to the view.
+  EXPECT_TRUE(Has(first.Out, "{\"class\":\"TNoticeLine\""));
+  EXPECT_TRUE(Has(first.Out, "\"Text\":\"keyshot - kx is no key name or\\ncode - the default keys are used\""));
+  const Result second = Sim("--steps 200 --ini " + ini + " --dump -");
+  EXPECT_TRUE(Has(second.Out, "\"Text\":\"padshot and padjump are both\\nbutton 1 - the default buttons\\nare used\""));
+  // A settings file without problems shows no notice line.
+  const std::string good = dir.Write("good.ini", Lines({"keyshot", "75"}));
+  const Result clean = Sim("--steps 200 --ini " + good + " --dump -");
+  ASSERT_EQ(clean.Status, 0) << clean.Err;
+  EXPECT_EQ(clean.Err, "");
+  EXPECT_FALSE(Has(clean.Out, "TNoticeLine"));
 }
 
 TEST(SimRunner, UsageErrorsExitWithTwo) {

@@ -99,14 +99,12 @@ int main(int argc, char** argv) {
   // Started from elsewhere: the data files are beside the program, or where it was installed.
   // Only they are read from there; the working directory stays, for the settings file, the
   // paths on the command line and the screenshots.
-  for (const std::string& dir : {plat::ProgramDir(), plat::ProgramDir() + RILO_DATA_RELATIVE})
-    if (!plat::FileExists(plat::DataFile("Rilo-J.bmp")) && plat::FileExists(dir + "Rilo-J.bmp"))
-      plat::SetDataFolder(dir);
+  plat::ChooseDataFolder({"", plat::ProgramDir(), plat::ProgramDir() + RILO_DATA_RELATIVE}, "Rilo-J.bmp");
   platform.SetAppTitle("りろもんマン");
   // The captions' glyphs, where they are a data file (Windows): missing, start-up fails as it
   // does for a missing sheet.
   if (!platform.LoadLabelText(error)) {
-    platform.MessageBox("", std::string(StartupErrorText) + "\n\r<" + error + ">");
+    platform.MessageBox("", StartupErrorMessage(error));
     platform.ExitProcess(1);
   }
   {

@@ -25,7 +25,7 @@ int main() {
   std::string error;
   if (!platform.Init(error)) {
     // No data package, or no glyphs: start-up fails as it does for a missing data file.
-    platform.MessageBox("", std::string(StartupErrorText) + "\n\r<" + error + ">");
+    platform.MessageBox("", StartupErrorMessage(error));
     platform.ExitProcess(1);
   }
   // Start-up runs here; when it fails it shows its message and ends the run itself.

@@ -96,8 +96,12 @@ std::string Quoted(std::string_view text);
 
 // The folder the game's data files (sheets, songs, tone table, effects) are read from; "" is the
 // working directory. Nothing else is looked up there: paths the player gives and the files the
-// game writes stay relative to the working directory.
+// game writes stay relative to the working directory. A data file that is not there is said
+// naming the folders it was looked for in ("File "Rilo-J.bmp" not found in "/a", "/b"").
 void SetDataFolder(const std::string& dir);
+// Makes the first of `folders` that holds the data file `probe` the data folder or, when none
+// does, the first of them; a missing data file then names all of them, in order.
+void ChooseDataFolder(const std::vector<std::string>& folders, const std::string& probe);
 const std::string& DataFolder();
 // The path of data file `name`: `name` itself when it is absolute or the folder is "".
 std::string DataFile(const std::string& name);

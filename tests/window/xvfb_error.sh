@@ -3,10 +3,10 @@
 # game shows its message in a small window of its own, drawn in the head-up line's font (which
 # has the Japanese glyphs that X core fonts lack) and wrapped to the window, with its caption
 # intact for the window manager; the exact text goes to standard error, and once the window is
-# closed (Return) the game ends with status 1.
-# Usage: xvfb_error.sh GAME_DIR
+# closed (Return) the game ends with status 1. A missing data file names the folders searched.
+# Usage: xvfb_error.sh GAME_DIR DATA_RELATIVE (the installed data folder from the program's)
 set -euo pipefail
-game_dir=$1
+game_dir=$1 data_relative=$2
 source "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
 game_pid= xvfb_pid= wm_pid=
@@ -24,15 +24,19 @@ fail() {
   cat err.txt
   exit 1
 }
-box=
-for _ in $(seq 100); do
-  for w in $(xdotool search --onlyvisible --classname "^rilo$" 2>/dev/null || true); do
-    [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "りろもんマン" ] && box=$w
+# Sets box to the message window: the game's class, the game's caption (10 s at most).
+message_window() {
+  box=
+  for _ in $(seq 100); do
+    for w in $(xdotool search --onlyvisible --classname "^rilo$" 2>/dev/null || true); do
+      [ "$(xdotool getwindowname "$w" 2>/dev/null)" = "りろもんマン" ] && box=$w
+    done
+    [ -n "$box" ] && return 0
+    sleep 0.1
   done
-  [ -n "$box" ] && break
-  sleep 0.1
-done
-[ -n "$box" ] || fail "no message window"
+  fail "no message window of the game's class and caption"
+}
+message_window
 sleep 0.5
 # Both names of the window carry the caption as UTF-8.
 names=$(LANG=C.UTF-8 xprop -id "$box" WM_NAME _NET_WM_NAME)
@@ -44,15 +48,40 @@ import -window "$box" box.png
 lines=$(convert box.png -colorspace gray -threshold 50% -negate -crop "${w}x$((h - 60))+0+0" \
   -scale "1x$((h - 60))!" -threshold 1% txt:- | grep -c 'gray(255)' || true)
 [ "$lines" -ge 40 ] || fail "the message has only $lines rows of ink"
-# The exact text on standard error: the message, then the error's own in angle brackets.
+# The exact text on standard error: the message in Japanese, the same in English, then the
+# error's own in angle brackets, naming the folder the data was found in.
 expected="エラーが発生しました。おそらく何かファイルが足りないのが原因です。もう1回アーカイブを同一ディレクトリに解凍し直して下さい。それでも解決しない場合、以下のメッセージを添えて製作者に連絡してください"
+english="An error occurred, most likely because a file is missing. Unpack the archive again into one folder. If that does not help, please contact the makers with the message below"
 [ "$(sed -n 1p err.txt)" = "$expected" ] || fail "standard error does not start with the message"
-grep -q '^<.*Title\.bmp.*>$' <(sed -n 2p err.txt) || fail "standard error does not name the missing sheet"
-focus "$box"
-xdotool key Return
-status=0
-for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$game_pid" || status=$?
+[ "$(sed -n 2p err.txt)" = "$english" ] || fail "standard error has not the message in English"
+[ "$(sed -n 3p err.txt)" = "<File \"Title.bmp\" not found in \"$(pwd -P)\">" ] ||
+  fail "standard error does not name the missing sheet and its folder"
+
+# closes PID: Return on the message window, then the game ends with status 1.
+closes() {
+  focus "$box"
+  xdotool key Return
+  status=0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  wait "$1" || status=$?
+  [ "$status" = 1 ] || fail "the game ended with status $status, not 1"
+}
+closes "$game_pid"
 game_pid=
-[ "$status" = 1 ] || fail "the game ended with status $status, not 1"
+
+# No data anywhere: a copy of the program under another name, alone in a folder, started from an
+# empty one, names the three folders it looked in (the working directory, its own, the installed
+# data folder beside it). Its windows keep the game's class all the same.
+mkdir -p "$work/elsewhere/bin" "$work/empty"
+cp "$game_dir/rilo" "$work/elsewhere/bin/other-name"
+cd "$work/empty"
+SDL_VIDEO_X11_WMCLASS=another "$work/elsewhere/bin/other-name" >out.txt 2>err.txt &
+game_pid=$!
+message_window
+sleep 0.5
+installed=$(realpath -m "$work/elsewhere/bin/$data_relative")
+[ "$(sed -n 3p err.txt)" = "<File \"Rilo-J.bmp\" not found in \"$(pwd -P)\", \"$(realpath "$work/elsewhere/bin")\", \"$installed\">" ] ||
+  fail "the folders searched are not named in order: $(sed -n 3p err.txt)"
+closes "$game_pid"
+game_pid=
 echo "start-up error window test passed"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real window under Xvfb with a window manager: it opens with its caption and a
 # whole-number scale of its client area, reads its settings from the desktop's settings folder
-# (here binding the quit key to Escape, by name) and the best score from its data folder (the
-# title shows it as the headless runner does), takes keys (F11 toggles fullscreen, F12 saves a
+# (here binding the quit key to Escape, by name, with a problem that the title shows as the
+# headless runner does) and the best score from its data folder (the title shows it too), has
+# the class the desktop entry names, takes keys (F11 toggles fullscreen, F12 saves a
 # screenshot, Escape quits), and pauses when it loses the focus. With `fullscreen` 1 it opens
 # fullscreen, and F11 brings the window back.
 # Usage: xvfb_smoke.sh GAME_DIR
@@ -18,15 +19,23 @@ start_display
 # The game's own folders, away from the machine's: settings from here, nothing kept elsewhere.
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 mkdir -p "$XDG_CONFIG_HOME/rilo"
-printf 'keyquit\nescape\n' >"$XDG_CONFIG_HOME/rilo/rilo.ini"
+# Both buttons on one: a problem the title shows (the default buttons are used).
+printf 'keyquit\nescape\npadjump\n1\n' >"$XDG_CONFIG_HOME/rilo/rilo.ini"
 mkdir -p "$XDG_DATA_HOME/rilo"
 printf '4321\n' >"$XDG_DATA_HOME/rilo/best"
 
 cd "$work"
-"$game_dir/rilo" --record play.txt >game.log 2>&1 &
+# The window's class is the game's own, whatever the environment says.
+SDL_VIDEO_X11_WMCLASS=another "$game_dir/rilo" --record play.txt >game.log 2>&1 &
 game_pid=$!
 window=$(game_window) || { echo "no window with the caption"; cat game.log; exit 1; }
 sleep 1
+# The menu entry's StartupWMClass names the window's class (X: WM_CLASS, instance and class).
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")/../../packaging/rilo.desktop")
+[ -n "$entry_class" ] || { echo "the desktop entry has no StartupWMClass"; exit 1; }
+wm_class=$(xprop -id "$window" WM_CLASS)
+[ "$wm_class" = "WM_CLASS(STRING) = \"$entry_class\", \"$entry_class\"" ] ||
+  { echo "the window's $wm_class, the desktop entry's StartupWMClass=$entry_class"; exit 1; }
 # Whole-number scale: the client area is a multiple of 512 x 466.
 read -r w h < <(xdotool getwindowgeometry "$window" | awk '/Geometry/ {split($2, s, "x"); print s[1], s[2]}')
 [ $((w % 512)) -eq 0 ] && [ $((h % 466)) -eq 0 ] && [ $((w / 512)) -eq $((h / 466)) ] ||
@@ -54,13 +63,28 @@ colours=$(convert rilo-0001.png -format '%k' info:)
 convert rilo-0001.png -crop 512x41+0+425 -format '%[fx:maxima.g]' info: | grep -q '^1' ||
   { echo "no lime key line"; exit 1; }
 # The best score's line of the title (view rows 290 ... 305), as the headless runner draws it.
-"$game_dir/rilo-sim" --data "$game_dir" --data-home "$XDG_DATA_HOME" --steps 150 --png headless.png
+"$game_dir/rilo-sim" --data "$game_dir" --data-home "$XDG_DATA_HOME" --ini "$XDG_CONFIG_HOME/rilo/rilo.ini" \
+  --steps 150 --png headless.png 2>headless.log
 convert rilo-0001.png -crop 512x16+0+331 +repage window-best.png
 convert headless.png -crop 512x16+0+331 +repage headless-best.png
 differ=$(compare -metric AE window-best.png headless-best.png null: 2>&1 || true)
 [ "$differ" = 0 ] || { echo "the title's best score differs from the headless one ($differ pixels)"; exit 1; }
 convert window-best.png -format '%[fx:maxima.r]' info: | grep -q '^0$' &&
   { echo "the title shows no best score"; exit 1; }
+# The settings problem: on standard error as the runner says it, and on the title's notice line
+# (three rows, view rows 182 ... 233) as the runner draws it; a picture of the same moment
+# without the problem has none of it.
+problem="rilo: $XDG_CONFIG_HOME/rilo/rilo.ini: padshot and padjump are both button 1; the default buttons are used"
+[ "$(head -n 1 game.log)" = "$problem" ] || { echo "standard error does not say the problem:"; cat game.log; exit 1; }
+[ "$(cat headless.log)" = "$problem" ] || { echo "the runner does not say the problem:"; cat headless.log; exit 1; }
+convert rilo-0001.png -crop 512x52+0+223 +repage window-notice.png
+convert headless.png -crop 512x52+0+223 +repage headless-notice.png
+differ=$(compare -metric AE window-notice.png headless-notice.png null: 2>&1 || true)
+[ "$differ" = 0 ] || { echo "the title's notice differs from the headless one ($differ pixels)"; exit 1; }
+"$game_dir/rilo-sim" --data "$game_dir" --data-home "$XDG_DATA_HOME" --steps 150 --png clean.png
+convert clean.png -crop 512x52+0+223 +repage clean-notice.png
+differ=$(compare -metric AE window-notice.png clean-notice.png null: 2>&1 || true)
+[ "$differ" -gt 1000 ] || { echo "the title shows no notice ($differ pixels differ from a title without)"; exit 1; }
 
 # Another window takes the focus: the game pauses (the recording keeps it as a pause key).
 xmessage -geometry +0+0 "focus" >/dev/null 2>&1 &

@@ -230,7 +230,9 @@ int32_t TSpritePaint::LoadSheet(const std::string& FileName) {
     plat::Picture picture;
     std::string error;
     if (!plat::LoadPicture(FileName, picture, error)) {
-      if (error.find(plat::Printable(FileName)) == std::string::npos) error = plat::Quoted(FileName) + ": " + error;
+      // The file layer's messages name the file (a data file by its name and its folders).
+      const std::string name = FileName.substr(FileName.find_last_of("/\\") + 1);
+      if (error.find(plat::Printable(name)) == std::string::npos) error = plat::Quoted(FileName) + ": " + error;
       throw ESheetError(error);
     }
     return Pats.CutSheet(picture);

@@ -94,13 +94,72 @@ TNoticeLine::TNoticeLine(int32_t X, int32_t Y, const std::vector<std::string>& m
   ShowCurrent();
 }
 
+std::string NoticeText(const std::string& message) {
+  // The words, in the font's characters.
+  std::vector<std::string> words(1);
+  for (size_t i = 0; i < message.size(); ++i) {
+    char c = message[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const bool dash = (c == ':' || c == ';') && (i + 1 == message.size() || message[i + 1] == ' ');
+    if (dash) {
+      if (!words.back().empty()) words.emplace_back();
+      words.back().push_back('-');
+      words.emplace_back();
+    } else if (FontGlyph(c) < 0) {
+      if (!words.back().empty()) words.emplace_back();
+    } else {
+      words.back() += c;
+    }
+  }
+  // Rows filled word by word.
+  std::vector<std::string> rows;
+  for (std::string& word : words) {
+    while (!word.empty()) {
+      if (!rows.empty() && rows.back().size() + 1 + word.size() <= NoticeColumns) {
+        rows.back().append(1, ' ').append(word);
+        break;
+      }
+      rows.push_back(word.substr(0, NoticeColumns));
+      word.erase(0, NoticeColumns);
+    }
+  }
+  if (rows.size() > NoticeRows) {
+    rows.resize(NoticeRows);
+    if (rows.back().size() > NoticeColumns - 2) rows.back().resize(NoticeColumns - 2);
+    rows.back().append("..");
+  }
+  std::string text;
+  for (const std::string& row : rows) {
+    if (!text.empty()) text.push_back('\n');
+    text.append(row);
+  }
+  return text;
+}
+
 void TNoticeLine::ShowCurrent() {
   if (Messages.empty()) return SetText("");
   if (Shown >= static_cast<int32_t>(Messages.size())) Shown = 0;
-  std::string text = Messages[static_cast<size_t>(Shown)].substr(0, 32);
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  SetText(text);
+  SetText(NoticeText(Messages[static_cast<size_t>(Shown)]));
+}
+
+void TNoticeLine::Draw() {
+  // Each row placed as a TLetter of its own would place it; the row breaks have no sprite shown.
+  const int32_t rows = 1 + static_cast<int32_t>(std::count(Text.begin(), Text.end(), '\n'));
+  size_t start = 0;
+  for (int32_t row = 0; row < rows; ++row) {
+    size_t end = Text.find('\n', start);
+    if (end == std::string::npos) end = Text.size();
+    const int32_t len = static_cast<int32_t>(end - start);
+    const int32_t y = Y + 18 * row - 12 * (rows - 1);  // kept clear of the invitation below
+    for (size_t i = start; i <= end && i < Glyphs.size(); ++i) {
+      const int32_t glyph = i < end ? FontGlyph(Text[i]) : -1;
+      if (glyph < 0)
+        Spr->PlaceSprite(Glyphs[i], -200, -200, 0, Mirror);
+      else
+        Spr->PlaceSprite(Glyphs[i], X + 16 * static_cast<int32_t>(i - start) - 8 * len - 8, y - 8, PatFont + glyph, Mirror);
+    }
+    start = end + 1;
+  }
 }
 
 void TNoticeLine::Move() {

@@ -44,10 +44,18 @@ class TZoneL : public TLetter {
   void VisitFields(TFieldVisitor& v) const override;
 };
 
+// A message as the notice line shows it (NoticeText): capitals as the font's small letters, ": "
+// and "; " as " - ", other characters without a glyph and runs of blanks as one blank, wrapped at
+// blanks into rows of at most NoticeColumns glyphs (a longer word is broken), separated by '\n';
+// beyond NoticeRows rows the last ends in "..".
+inline constexpr size_t NoticeColumns = 32;  // the view's width
+inline constexpr size_t NoticeRows = 3;
+std::string NoticeText(const std::string& message);
+
 // A line of notices for the player: the texts of `Messages`, one at a time, each for NoticeSteps
 // steps when there are several, read again at every step (a notice added meanwhile comes in
-// turn). Capital letters are shown as the font's letters; what has no glyph is blank, and a
-// text is cut to the 32 glyphs the view holds.
+// turn), each as NoticeText: its rows centred on X, 18 pixels apart, the first row at Y and each
+// further row moving the first up by 12 pixels.
 class TNoticeLine : public TLetter {
  public:
   TNoticeLine(int32_t X, int32_t Y, const std::vector<std::string>& messages);
@@ -57,6 +65,7 @@ class TNoticeLine : public TLetter {
   int32_t Shown = 0;     // which message
   int32_t ShownFor = 0;  // steps it has been shown
 
+  void Draw() override;
   void Move() override;
   const char* ClassName() const override { return "TNoticeLine"; }
   void VisitFields(TFieldVisitor& v) const override;

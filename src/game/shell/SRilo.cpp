@@ -26,6 +26,13 @@
 const char* const StartupErrorText =
     "エラーが発生しました。おそらく何かファイルが足りないのが原因です。もう1回アーカイブを同一ディレク"
     "トリに解凍し直して下さい。それでも解決しない場合、以下のメッセージを添えて製作者に連絡してください";
+const char* const StartupErrorTextEnglish =
+    "An error occurred, most likely because a file is missing. Unpack the archive again into one "
+    "folder. If that does not help, please contact the makers with the message below";
+
+std::string StartupErrorMessage(const std::string& error) {
+  return std::string(StartupErrorText) + "\n\r" + StartupErrorTextEnglish + "\n\r<" + error + ">";
+}
 
 namespace {
 
@@ -49,6 +56,16 @@ const SheetEntry kSheets[] = {
 };
 
 uint32_t Clock() { return plat::Host().TimeGetTime(); }
+
+// The settings file's problems, which the reader said on standard error, on the title's notice
+// line too, where a player who started the game from the desktop's menu sees them: without the
+// file's name that leads each (a path would fill the line), as standard error has it.
+void ShowProblems(const std::vector<std::string>& problems) {
+  if (problems.empty()) return;
+  const std::string file = plat::Printable(SettingsFile()) + ": ";
+  for (const std::string& problem : problems)
+    AddTitleNotice(problem.compare(0, file.size(), file) == 0 ? problem.substr(file.size()) : problem);
+}
 
 }  // namespace
 
@@ -108,7 +125,7 @@ void TFormRilo::FormCreate() {
     EveryExtend = 50000;
     Bindings = TKeyBindings{};
     ClearTitleNotices();
-    ReadSettings(*VB1);
+    ShowProblems(ReadSettings(*VB1));
     ReadBestScore();
     Score = 0;
     NextExtend = 100;
@@ -163,7 +180,7 @@ void TFormRilo::FormCreate() {
     FormWait->Close();
     FormWait.reset();
   } catch (const std::exception& error) {
-    plat::Host().MessageBox("", std::string(StartupErrorText) + "\n\r<" + error.what() + ">");
+    plat::Host().MessageBox("", StartupErrorMessage(error.what()));
     plat::Host().ExitProcess(1);
   }
   Paused = false;

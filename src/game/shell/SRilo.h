@@ -74,5 +74,9 @@ class TFormRilo : public TForm {
   uint32_t PadButtons_ = 0, PadHeld_ = 0;
 };
 
-// The text shown when start-up fails, before the error's own message.
+// The text shown when start-up fails, in Japanese and in English, before the error's own message.
 extern const char* const StartupErrorText;
+extern const char* const StartupErrorTextEnglish;
+// The one message of a failed start-up: both texts, each on a line of its own, then "<", the
+// error's own message and ">".
+std::string StartupErrorMessage(const std::string& error);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
 
 #include "platform/common/FileSystem.h"
@@ -35,6 +36,39 @@ std::string FolderOf(const std::string& path) {
 }
 
 std::string DataFolder_;
+// The folders the data files were looked for in, as messages name them (ShownFolder): the data
+// folder alone, or every folder tried when none held the data.
+std::vector<std::string> DataSearched_;
+
+// A folder as a message names it: absolute ("" is the working directory), ".." resolved, without
+// a trailing separator.
+std::string ShownFolder(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code e;
+  fs::path path = fs::path(std::u8string(dir.begin(), dir.end()));
+  if (path.empty() || path.is_relative()) path = fs::current_path(e) / path;
+  path = path.lexically_normal();
+  if (!path.has_filename() && path.has_relative_path()) path = path.parent_path();
+  const std::u8string shown = path.u8string();
+  return std::string(shown.begin(), shown.end());
+}
+
+bool IsDataKind(FileKind kind) {
+  return kind == FileKind::Sheet || kind == FileKind::Song || kind == FileKind::ToneTable ||
+         kind == FileKind::Wav || kind == FileKind::Glyphs;
+}
+
+// The message of a file that is not there: a data file in the data folder names the folders
+// it was looked for in.
+std::string NotFound(const std::string& name, FileKind kind) {
+  const std::string base = name.substr(std::min(DataFolder_.size(), name.size()));
+  const bool inData = name.compare(0, DataFolder_.size(), DataFolder_) == 0 && !base.empty() &&
+                      std::none_of(base.begin(), base.end(), sys::IsSeparator);
+  if (!IsDataKind(kind) || DataSearched_.empty() || !inData) return "File " + Quoted(name) + " not found";
+  std::string folders;
+  for (const std::string& dir : DataSearched_) folders += (folders.empty() ? "" : ", ") + Quoted(dir);
+  return "File " + Quoted(base) + " not found in " + folders;
+}
 
 // ---- Temporary names
 
@@ -155,7 +189,7 @@ ReadResult ReadFile(const std::string& name, FileKind kind, std::vector<uint8_t>
   if (file == sys::NoFile) {
     const std::string why = NotFollowed(name, e);
     if (e == ENOENT && why == Reason(e)) {
-      error = "File " + Quoted(name) + " not found";
+      error = NotFound(name, kind);
       return ReadResult::Missing;
     }
     error = "Cannot read " + Quoted(name) + ": " + why;
@@ -238,6 +272,19 @@ bool IsFolder(const std::string& name) { return sys::TypeOf(name, false) == sys:
 void SetDataFolder(const std::string& dir) {
   DataFolder_ = dir;
   if (!DataFolder_.empty() && !sys::IsSeparator(DataFolder_.back())) DataFolder_ += '/';
+  DataSearched_ = {ShownFolder(DataFolder_)};
+}
+
+void ChooseDataFolder(const std::vector<std::string>& folders, const std::string& probe) {
+  for (const std::string& dir : folders) {
+    SetDataFolder(dir);
+    if (FileExists(DataFile(probe))) return;
+  }
+  SetDataFolder(folders.empty() ? "" : folders.front());
+  DataSearched_.clear();
+  for (const std::string& dir : folders)
+    if (std::find(DataSearched_.begin(), DataSearched_.end(), ShownFolder(dir)) == DataSearched_.end())
+      DataSearched_.push_back(ShownFolder(dir));
 }
 
 const std::string& DataFolder() { return DataFolder_; }

@@ -101,6 +101,11 @@ bool SdlPlatform::Init(std::string& error) {
   // process starts in the "C" locale): the player's own, or else C.UTF-8.
   if (!std::setlocale(LC_CTYPE, "") || std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
     std::setlocale(LC_CTYPE, "C.UTF-8");
+  // The windows' class (X: WM_CLASS; Wayland: the app id), which the desktop entry's
+  // StartupWMClass names: SDL takes it from these variables, else from the program file's name,
+  // so it is set here whatever the game was started as.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 1);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass, 1);
 #endif
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: crisp pixels
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

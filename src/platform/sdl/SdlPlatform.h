@@ -15,6 +15,9 @@
 
 namespace plat {
 
+// The class of the game's windows under X and Wayland; packaging/rilo.desktop's StartupWMClass.
+inline constexpr const char* WindowClass = "rilo";
+
 // The virtual key code of an SDL key, or -1 for a key the game does not know.
 int VirtualKey(SDL_Keycode sym);
 
