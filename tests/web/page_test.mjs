@@ -737,7 +737,7 @@ describe('bad input', () => {
   it('a missing data package gives the start-up message', async () => {
     const { page } = await open('', intercept('rilo.data.gz', (r) => r.respond({ status: 404, body: '' })));
     const text = await startupMessage(page);
-    assert.match(text, /^エラーが発生しました。/);
+    assert.match(text, /^エラーが発生しました。[^\n]*\nAn error occurred, most likely because a file is missing\.[^\n]*\n</);
     assert.match(text, /<Cannot load the data package "rilo.data": rilo\.data\.gz: 404/);
     await page.close();
   });

@@ -274,10 +274,9 @@
   }
   const kilobytes = (n) => Math.ceil(n / 1000).toLocaleString('en');
 
-  // The start-up message: the game's own text (or the page's, when the game cannot even be
-  // loaded), English beside it, and Retry, which loads the page anew.
-  const STARTUP_ENGLISH = 'An error occurred, most likely because a file is missing or damaged. Retry loads the '
-    + 'page\'s files again; if the error stays, tell the makers the message above.';
+  // The start-up message: the game's own text, in Japanese and English (or the page's, when the
+  // game cannot even be loaded), what Retry does, and Retry, which loads the page anew.
+  const STARTUP_ENGLISH = 'Retry loads the page\'s files again; if the error stays, tell the makers the message above.';
   function message(caption, text, english = STARTUP_ENGLISH) {
     $('wait').hidden = true;
     $('message-caption').textContent = caption;
