@@ -36,6 +36,8 @@ read -r w h < <(identify -format '%w %h\n' box.png)
 expected="エラーが発生しました。おそらく何かファイルが足りないのが原因です。もう1回アーカイブを同一ディレクトリに解凍し直して下さい。それでも解決しない場合、以下のメッセージを添えて製作者に連絡してください"
 tr -d '\r' <err.txt >err-lines.txt  # Windows ends the lines of its text output in CR LF
 [ "$(grep -c -xF "$expected" err-lines.txt)" = 1 ] || fail "standard error does not hold the message"
+english="An error occurred, most likely because a file is missing. Unpack the archive again into one folder. If that does not help, please contact the makers with the message below"
+[ "$(grep -A1 -xF "$expected" err-lines.txt | tail -n 1)" = "$english" ] || fail "the message is not followed by its English"
 grep -q '^<.*Labels\.glyphs.*not found in .*>$' err-lines.txt || fail "standard error does not name the missing file"
 focus "$box"
 xdotool key Return
