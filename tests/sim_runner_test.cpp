@@ -63,14 +63,17 @@ TEST(SimRunner, SettingsFileTurnsOnCheatMode) {
 }
 
 TEST(SimRunner, AMissingSheetEndsStartUpWithTheMessage) {
-  TempDir data;
+  TempDir scratch;
+  // A folder whose name holds an escape byte, which the message writes escaped.
+  const std::string data = std::filesystem::canonical(scratch.Path()).string() + "/data\x1b[2J";
+  std::filesystem::create_directory(data);
   for (const auto& entry : std::filesystem::directory_iterator(RILO_GAME_DIR))
     if (entry.path().extension() == ".bmp" && entry.path().filename() != "Rilo-CB.bmp")
-      std::filesystem::copy_file(entry.path(), data.Path() + "/" + entry.path().filename().string());
-  const Result r = Sim("--data " + data.Path() + " --steps 5 --dump -");
+      std::filesystem::copy_file(entry.path(), data + "/" + entry.path().filename().string());
+  const Result r = Sim("--data '" + data + "' --steps 5 --dump -");
   EXPECT_EQ(r.Status, 1);
   // The message in Japanese, the same in English, then the error naming the folder searched.
-  const std::string folder = std::filesystem::canonical(data.Path()).string();
+  const std::string folder = std::filesystem::canonical(scratch.Path()).string() + "/data\\x1b[2J";
   EXPECT_EQ(r.Err, std::string(StartupErrorText) + "\n\r" + StartupErrorTextEnglish + "\n\r<File \"Rilo-CB.bmp\" not found in \"" +
                        folder + "\">\n");
   EXPECT_TRUE(Has(StartupErrorTextEnglish, "a file is missing"));
