@@ -10,6 +10,7 @@
 set -euo pipefail
 game_dir=$1
 source "$(dirname "$0")/common.sh"
+entry=$(cd "$(dirname "$0")/../../packaging" && pwd)/rilo.desktop  # the menu entry
 work=$(mktemp -d)
 game_pid= xvfb_pid= wm_pid= other_pid=
 trap 'kill $game_pid $xvfb_pid $wm_pid $other_pid 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -31,7 +32,7 @@ game_pid=$!
 window=$(game_window) || { echo "no window with the caption"; cat game.log; exit 1; }
 sleep 1
 # The menu entry's StartupWMClass names the window's class (X: WM_CLASS, instance and class).
-entry_class=$(sed -n 's/^StartupWMClass=//p' "$(dirname "$0")/../../packaging/rilo.desktop")
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 [ -n "$entry_class" ] || { echo "the desktop entry has no StartupWMClass"; exit 1; }
 wm_class=$(xprop -id "$window" WM_CLASS)
 [ "$wm_class" = "WM_CLASS(STRING) = \"$entry_class\", \"$entry_class\"" ] ||
