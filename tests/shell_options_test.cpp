@@ -16,6 +16,7 @@
 #include "game/shell/SIni.h"
 #include "game/shell/SKeys.h"
 #include "game/shell/SOptions.h"
+#include "game/shell/SReplay.h"
 #include "game/shell/SRilo.h"
 #include "support/TestSupport.h"
 
@@ -225,6 +226,41 @@ TEST(OptionsScreen, AFileThatCannotBeWrittenIsKeptAndTheScreenSaysSo) {
   EXPECT_EQ(Bindings.Shot, 'K');
   // Nothing of the failed write is left beside it.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// A recording watched in the window drives the screen as the player did: its choices hold for
+// the session, but the player's settings file is not the recording's to change. Once the game
+// is handed over, the player's own changes are saved again.
+TEST(OptionsScreen, AWatchedRecordingChangesTheSettingsForTheSessionOnly) {
+  TempDir dir;
+  const std::string before = "keyshot\n90\n";
+  const std::string ini = dir.Write("rilo.ini", before);
+  ScreenRun run(ini, "", 10);
+  ASSERT_TRUE(run.Started);
+  TScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse(Presses({F1, "RIGHT", "DOWN", "DOWN", "DOWN", "RIGHT", Esc}), error)) << error;
+  plat::Platform& host = plat::Host();
+  TReplayer replayer(*FormRilo, std::move(script));
+  EXPECT_TRUE(SettingsKeptForSession);
+  for (int i = 0; i < 5000 && SettingsKeptForSession; ++i) {
+    replayer.OnIdle();
+    host.AdvanceClock(1);
+  }
+  ASSERT_FALSE(SettingsKeptForSession) << "the replay never handed over";
+  EXPECT_FALSE(FormRilo->Options->IsOpen());
+  EXPECT_EQ(FormRilo->VB1->BufferSize(), 6000);  // the recording's choice, in force
+  EXPECT_EQ(Slurp(ini), before);
+  // The player's own change after the hand-over is saved (with the latency still in force).
+  replayer.OnKeyDown(plat::vk::F1);
+  ASSERT_TRUE(FormRilo->Options->IsOpen());
+  FormRilo->Options->KeyDown(plat::vk::Escape);
+  EXPECT_EQ(Slurp(ini), before);  // nothing the player changed: nothing written
+  replayer.OnKeyDown(plat::vk::F1);
+  for (const int key : {plat::vk::Right, plat::vk::Down, plat::vk::Down, plat::vk::Down, plat::vk::Left})
+    FormRilo->Options->KeyDown(key);
+  FormRilo->Options->KeyDown(plat::vk::Escape);
+  EXPECT_EQ(Slurp(ini), "keyshot\n90\nbuffersize\n3000\ndelay\n1000\n");
 }
 
 // Escape opens the screen only while no action has it; the game waits while it is open and the

@@ -199,6 +199,7 @@ TEST_F(Settings, NamedKeysWinOverDefaultsAndOnlyTheirOwnProblemsFallBack) {
       {{"keyleft", "A", "keyauto", "A"}, defaults, "keyleft and keyauto are both A; the default keys are used"},
       {{"keyquit", "F11"}, defaults, "keyquit: F11 is the window's key (fullscreen, screenshot); the default keys"},
       {{"keyquit", "123"}, defaults, "keyquit: F12 is the window's key"},
+      {{"keyshot", "F1"}, defaults, "keyshot: F1 opens the options; the default keys"},
       {{"keydown", "s", "cheat", "1"}, defaults, "keydown: S is a cheat key; the default keys"},
       {{"keydown", "s", "cheat", "0"}, keys({{&B::Down, 'S'}}), ""},
       {{"keyshot", "Kx", "padshot", "4"}, defaultKeysPads, "keyshot: \"Kx\" is no key name or code; the default keys are used"},

@@ -12,6 +12,7 @@
 std::string SettingsFileName = "rilo.ini";
 TSettings SettingsInForce;
 std::string SettingsFileRead;
+bool SettingsKeptForSession = false;
 
 int StrToIntDef0(const std::string& text) {
   size_t i = 0;

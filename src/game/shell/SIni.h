@@ -19,6 +19,10 @@ std::string SettingsFile();
 // The settings file ReadSettings read ("" when there was none).
 extern std::string SettingsFileRead;
 
+// While a recording is watched in the window the options screen it drives changes the settings
+// for the session only: the player's settings file is not the recording's to change.
+extern bool SettingsKeptForSession;
+
 // Converts a value line: optional leading blanks, an optional sign, decimal digits or "$" and
 // hexadecimal digits, nothing after them. Anything else, or a number beyond 32 bits, is 0.
 int StrToIntDef0(const std::string& text);

@@ -34,6 +34,7 @@ std::string KeyProblem(const TKeyBindings& b, bool cheat) {
         return std::string(BindingKeys[j].Name) + " and " + key.Name + " are both " + name;
     if (code == plat::vk::F11 || code == plat::vk::F12)
       return std::string(key.Name) + ": " + name + " is the window's key (fullscreen, screenshot)";
+    if (code == plat::vk::F1) return std::string(key.Name) + ": " + name + " opens the options";
     if (cheat && std::find(std::begin(CheatKeys), std::end(CheatKeys), code) != std::end(CheatKeys))
       return std::string(key.Name) + ": " + name + " is a cheat key";
   }

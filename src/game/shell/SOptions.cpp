@@ -139,7 +139,7 @@ void TOptionsScreen::Close() {
     Message_.clear();
     return;
   }
-  if (!SaveFailed_) {
+  if (!SaveFailed_ && !SettingsKeptForSession) {
     if (const std::vector<TSettingValue> changed = ChangedSettings(Opened_, Now_); !changed.empty()) {
       if (std::string error; !SaveSettings(changed, error)) {
         std::fprintf(stderr, "rilo: %s\n", error.c_str());

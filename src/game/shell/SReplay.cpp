@@ -5,6 +5,7 @@
 
 #include "engine/sound/SVombrel.h"
 #include "game/core/Globals.h"
+#include "game/shell/SIni.h"
 #include "game/shell/SRilo.h"
 
 // ---- Playing a script
@@ -255,6 +256,7 @@ TReplayer::TReplayer(TFormRilo& form, TScript script)
     : Form_(form), Player_(form, std::move(script)), Due_(plat::Host().RealTime()) {
   plat::Platform& host = plat::Host();
   host.SetScripted(true);
+  SettingsKeptForSession = true;
   if (const auto start = Player_.Start()) host.AdvanceClock(*start - host.TimeGetTime());
 }
 
@@ -275,6 +277,7 @@ void TReplayer::OnIdle() {
   if (Live()) {
     if (!HandedOver_) {
       host.SetScripted(false);  // the clock follows real time again, without a jump
+      SettingsKeptForSession = false;  // the player's own choices are saved again
       HandedOver_ = true;
     }
     Form_.OnIdle();
