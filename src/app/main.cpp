@@ -9,6 +9,7 @@
 
 #include "game/shell/SReplay.h"
 #include "game/shell/SRilo.h"
+#include "platform/Files.h"
 #include "platform/sdl/SdlPlatform.h"
 
 namespace {
@@ -47,6 +48,7 @@ const char* const kUsage =
 
 int main(int argc, char** argv) {
   plat::IgnoreFileSizeSignal();  // a file-size limit fails a write, as a full disk does
+  plat::UseParentConsole();      // --help and the messages show in the console it was started from
   std::optional<std::string> record, replay;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

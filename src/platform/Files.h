@@ -214,4 +214,10 @@ inline bool WriteFile(const std::string& name, std::string_view text, WriteMode 
 // a write to a full disk does, instead of ending the process. The entry points call it first.
 void IgnoreFileSizeSignal();
 
+// A desktop program (on Windows one of the GUI subsystem, which gets no console of its own)
+// started from a console prints into that console: its standard output and error, where they
+// go nowhere, are reopened on the console of the process that started it. What is redirected
+// to a file, a pipe or a device stays so. Elsewhere, and without such a console, nothing changes.
+void UseParentConsole();
+
 }  // namespace plat

@@ -84,6 +84,8 @@ bool ProcessAlive(long pid);
 void Pause(int ms);
 // The program's arguments as UTF-8.
 std::vector<std::string> Arguments(int argc, char** argv);
+// Standard output and error that go nowhere reopened on the parent's console (Files.h).
+void UseParentConsole();
 
 #ifdef _WIN32
 // The user's folder for programs' settings and data (%APPDATA%, by default

@@ -211,6 +211,8 @@ void Pause(int ms) {
 
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 
+void UseParentConsole() {}  // a program's standard streams are its parent's already
+
 std::string Describe(int error) { return std::strerror(error); }
 
 }  // namespace plat::sys

@@ -8,10 +8,13 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <shellapi.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shlobj.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 
@@ -323,6 +326,48 @@ std::vector<std::string> Arguments(int argc, char** argv) {
   for (int i = 0; i < count; ++i) args.push_back(Narrow(wide[i], std::wcslen(wide[i])));
   LocalFree(wide);
   return args;
+}
+
+namespace {
+
+// Whether a standard handle leads somewhere of its own: a file, a pipe, or a device that is no
+// console (NUL). A GUI program started from a console gets none; one started by Wine may get
+// the console's handles.
+bool Redirected(DWORD which) {
+  const HANDLE handle = GetStdHandle(which);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  DWORD mode = 0;
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+    case FILE_TYPE_PIPE: return true;
+    case FILE_TYPE_CHAR: return !GetConsoleMode(handle, &mode);
+    default: return false;
+  }
+}
+
+// Points a standard stream and its descriptor (1 or 2) at the console, in text mode as it was:
+// a line ends in CR LF.
+void OnConsole(FILE* stream, int fd, DWORD which) {
+  const int console = _wopen(L"CONOUT$", _O_WRONLY | _O_TEXT);
+  if (console < 0) return;
+  _dup2(console, fd);
+  _close(console);
+  SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+  // A stream that had no handle when the C runtime started has no descriptor (-2), and freopen
+  // refuses it in some runtimes (Wine's): it is given its descriptor back.
+  stream->_file = fd;
+  std::clearerr(stream);
+}
+
+}  // namespace
+
+void UseParentConsole() {
+  const bool out = !Redirected(STD_OUTPUT_HANDLE), err = !Redirected(STD_ERROR_HANDLE);
+  if (!out && !err) return;
+  // Denied: attached to a console already.
+  if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED) return;
+  if (out) OnConsole(stdout, 1, STD_OUTPUT_HANDLE);
+  if (err) OnConsole(stderr, 2, STD_ERROR_HANDLE);
 }
 
 std::string AppData() {

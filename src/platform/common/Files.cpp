@@ -298,6 +298,8 @@ std::string ProgramDir() { return FolderOf(sys::ProgramPath()); }
 
 std::vector<std::string> Arguments(int argc, char** argv) { return sys::Arguments(argc, argv); }
 
+void UseParentConsole() { sys::UseParentConsole(); }
+
 // ---- Writing -------------------------------------------------------------------------------
 
 bool MakeFolders(const std::string& dir, std::string& error) {
