@@ -34,7 +34,7 @@ start_pulse() {
   chmod 700 "$1/runtime"
   XDG_RUNTIME_DIR=$1/runtime pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes \
     --load="module-native-protocol-unix socket=$1/socket auth-anonymous=1" \
-    --load="module-null-sink sink_name=rilo rate=22050 channels=1 format=float32le" \
+    --load="module-null-sink sink_name=rilo rate=22050 channels=1 format=float32le norewinds=1" \
     >"$1/pulse.log" 2>&1 &
   pulse_pid=$!
   export PULSE_SERVER=unix:$1/socket

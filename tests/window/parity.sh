@@ -60,9 +60,11 @@ focus "$window"
 sleep 1
 # Under Wine, keys sent in the first seconds after the window shows are lost.
 [ -z "$windows_zip" ] || sleep 3
+# The game reads the keys held at each step: a key pressed and let go between two steps is not
+# seen, and under load (above all under Wine) steps may come late.
 key() { xdotool keydown --window "$window" "$1"; sleep "$2"; xdotool keyup --window "$window" "$1"; }
 sleep 1.5  # the title takes the shot key after 100 steps
-key z 0.1  # start stage 1
+key z 0.5  # start stage 1
 # About nine seconds of the stage without a shot: the map comes in, the song starts, the hero
 # walks and flies.
 sleep 2
@@ -76,9 +78,10 @@ for _ in 1 2 3 4; do key z 0.1; sleep 0.25; done
 xdotool key --window "$window" F12
 for _ in 1 2; do key z 0.1; sleep 0.25; done
 sleep 0.5
-xdotool key --window "$window" q
+xdotool keydown --window "$window" q  # held until the game has ended
 for _ in $(seq 100); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$game_pid" 2>/dev/null; then echo "Q did not end the game"; exit 1; fi
+xdotool keyup q 2>/dev/null || true
 wait "$game_pid" || { echo "the game ended with an error"; cat game.log; exit 1; }
 game_pid=
 if [ -n "$windows_zip" ]; then

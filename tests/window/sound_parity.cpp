@@ -208,11 +208,26 @@ int main(int argc, char** argv) {
     }
   }
 
+  size_t gaps = 0, gapSamples = 0;
+  Bytes closed;
+  if (closeGaps) {
+    // A dropout among the first samples may make another alignment match more of them: the one
+    // of the first sounds (a dropout plays silence, never a sound) is tried too, and the one
+    // along which the device follows the runner further is kept.
+    closed = CloseGaps(device, best, runner, gaps, gapSamples);
+    size_t gapsFromStart = 0, gapSamplesFromStart = 0;
+    Bytes fromStart = CloseGaps(device, start, runner, gapsFromStart, gapSamplesFromStart);
+    if (fromStart.size() > closed.size()) {
+      closed.swap(fromStart);
+      gaps = gapsFromStart;
+      gapSamples = gapSamplesFromStart;
+      best = start;
+    }
+  }
   std::printf("sound: device %zu samples, runner %zu (%zu left out at the end), aligned at %+ld\n", device.size(), n,
               cut, best);
-  size_t gaps = 0, gapSamples = 0;
   if (closeGaps) {
-    device = CloseGaps(device, best, runner, gaps, gapSamples);
+    device.swap(closed);
     best = 0;
   }
 
