@@ -27,7 +27,9 @@ start_display() {
 
 # Starts a PulseAudio server of the test's own, with its files in FOLDER, whose one sink is a
 # null sink "rilo" that takes a mono 22050 Hz stream in floats as it is (no conversion, no
-# resampling); the sink's monitor "rilo.monitor" records what it played. Sets PULSE_SERVER and
+# resampling); the sink's monitor "rilo.monitor" records what it played. The sink never rewinds:
+# a player late under load would otherwise have what the sink had rendered ahead rendered anew,
+# after the monitor had recorded the first rendering. Sets PULSE_SERVER and
 # $pulse_pid, which the caller kills: start_pulse FOLDER
 start_pulse() {
   mkdir -p "$1/runtime"
@@ -72,4 +74,10 @@ focus() {
   done
   echo "cannot focus window $1"
   return 1
+}
+
+# Whether FILE is lines of text as Windows writes them: each ending in CR LF, no other CR.
+crlf_lines() {
+  [ -s "$1" ] && [ "$(tail -c 1 "$1" | od -An -tx1)" = " 0a" ] &&
+    [ "$(grep -c $'\r$' "$1")" = "$(wc -l <"$1")" ] && [ "$(tr -cd '\r' <"$1" | wc -c)" = "$(wc -l <"$1")" ]
 }

@@ -39,12 +39,6 @@ in_console() {
   wine "$console_parent" "$name.screen" "${options[@]}" "$exe" "$@" 2>"$name.err" || status=$?
   [ "$status" = "$expected" ] || fail "$name: status $status, not $expected" "$name.err"
 }
-# crlf FILE: FILE is lines, each ending in CR LF, with no other CR.
-crlf() {
-  [ -s "$1" ] && [ "$(tail -c 1 "$1" | od -An -tx1)" = " 0a" ] &&
-    [ "$(grep -c $'\r$' "$1")" = "$(wc -l <"$1")" ] && [ "$(tr -cd '\r' <"$1" | wc -c)" = "$(wc -l <"$1")" ]
-}
-
 # The program is one of the GUI subsystem: Windows opens no console window for it.
 x86_64-w64-mingw32-objdump -p "$package/rilo.exe" | grep $'^Subsystem\t.*(Windows GUI)$' >/dev/null ||
   fail "rilo.exe is no GUI program"
@@ -52,7 +46,7 @@ x86_64-w64-mingw32-objdump -p "$package/rilo.exe" | grep $'^Subsystem\t.*(Window
 # --help with standard output redirected: the file has the usage in CR LF lines, the console
 # shows nothing.
 in_console help-redirected 0 --stdout help.txt --help
-crlf help.txt || fail "the redirected --help does not end its lines in CR LF" help.txt
+crlf_lines help.txt || fail "the redirected --help does not end its lines in CR LF" help.txt
 head -n 1 help.txt | grep -qx $'usage: rilo \\[--record FILE | --replay FILE\\]\r' ||
   fail "the redirected --help is no usage" help.txt
 grep -qF '%APPDATA%\rilo\rilo.ini' help.txt || fail "--help does not name the Windows settings file" help.txt
@@ -80,7 +74,7 @@ cmp -s help.screen bad-option-redirected.screen ||
 status=0
 wine "$package/rilo.exe" --no-such-option >out.txt 2>err.txt || status=$?
 [ "$status" = 2 ] || fail "a bad option ended with status $status, not 2" err.txt
-crlf err.txt || fail "the redirected standard error does not end its lines in CR LF" err.txt
+crlf_lines err.txt || fail "the redirected standard error does not end its lines in CR LF" err.txt
 cmp -s help.txt err.txt || fail "standard error does not hold the usage" err.txt
 
 # No console to attach to (as from the desktop): --help prints nowhere and ends as ever.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The start-up error of the Windows build under Wine, on Xvfb: with its glyph atlas missing the
 # game shows Windows' own message box with the start-up message (the exact text also on
-# standard error, the error naming the file), and once the box is closed (Return) it ends with
-# status 1.
+# standard error, in lines ending in CR LF, the error naming the file), and once the box is
+# closed (Return) it ends with status 1.
 # Usage: message.sh PACKAGE_DIR
 set -euo pipefail
 package=$1
@@ -34,7 +34,8 @@ import -window "$box" box.png
 read -r w h < <(identify -format '%w %h\n' box.png)
 [ "$w" -ge 200 ] && [ "$h" -ge 100 ] || fail "the message box is $w x $h"
 expected="エラーが発生しました。おそらく何かファイルが足りないのが原因です。もう1回アーカイブを同一ディレクトリに解凍し直して下さい。それでも解決しない場合、以下のメッセージを添えて製作者に連絡してください"
-tr -d '\r' <err.txt >err-lines.txt  # Windows ends the lines of its text output in CR LF
+crlf_lines err.txt || fail "standard error does not end its lines in CR LF"
+tr -d '\r' <err.txt >err-lines.txt
 [ "$(grep -c -xF "$expected" err-lines.txt)" = 1 ] || fail "standard error does not hold the message"
 english="An error occurred, most likely because a file is missing. Unpack the archive again into one folder. If that does not help, please contact the makers with the message below"
 [ "$(grep -A1 -xF "$expected" err-lines.txt | tail -n 1)" = "$english" ] || fail "the message is not followed by its English"
