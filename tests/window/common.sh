@@ -29,8 +29,8 @@ start_display() {
 # null sink "rilo" that takes a mono 22050 Hz stream in floats as it is (no conversion, no
 # resampling); the sink's monitor "rilo.monitor" records what it played. The sink never rewinds:
 # a player late under load would otherwise have what the sink had rendered ahead rendered anew,
-# after the monitor had recorded the first rendering. Sets PULSE_SERVER and
-# $pulse_pid, which the caller kills: start_pulse FOLDER
+# after the monitor had recorded the first rendering. Sets PULSE_SERVER and $pulse_pid, which
+# the caller kills: start_pulse FOLDER
 start_pulse() {
   mkdir -p "$1/runtime"
   chmod 700 "$1/runtime"

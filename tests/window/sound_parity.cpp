@@ -18,7 +18,9 @@
 // system mixer that still held them when the game closed the device never played them. With
 // --gaps the device may have dropped out (a mixer that runs dry under load plays silence, in
 // place of some samples or before playing them a little later): those stretches, at most 1 % of
-// the track, are taken out, and every sample the device did play must be the runner's.
+// the track, are taken out, and every sample the device did play must be the runner's (the
+// tracks aligned where their first sounds meet or where most of their first samples are equal,
+// whichever the device follows further).
 //
 // Prints the figures, the loudness of each track among them (and of the music and the effects
 // apart); exit status 0 when the tracks are identical and effects sound in them, 1 otherwise, 2
