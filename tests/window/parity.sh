@@ -22,6 +22,10 @@ work=$(mktemp -d)
 game_pid= xvfb_pid= wm_pid= pulse_pid= record_pid=
 trap 'kill $game_pid $record_pid $pulse_pid $xvfb_pid $wm_pid 2>/dev/null || true; [ -n "${PARITY_KEEP:-}" ] || rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/share  # no settings of the machine
+# A desktop runs its sound server and a player's sound above other work; under Wine, whose mixer
+# runs dry when other work starves it, the whole play (the display, the server, the game) runs
+# ahead of the machine's other work, where the user may raise it (root).
+[ -z "$windows_zip" ] || [ "$(id -u)" != 0 ] || renice -n -10 $$ >/dev/null
 start_display
 mkdir "$work/here"
 if [ -z "$windows_zip" ]; then
