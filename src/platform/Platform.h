@@ -178,11 +178,14 @@ struct LabelStyle {
   Rgb Color;
 };
 
-class Platform {
- public:
-  virtual ~Platform() = default;
+// The platform's concerns, each an interface of its own. What a backend does not have keeps the
+// null behaviour given here (nothing shown, nothing read, nothing kept), which is what the
+// headless backend does too; a backend overrides only what it has.
 
-  // Application.
+// The application: its loop, its end and its messages.
+class Application {
+ public:
+  virtual ~Application() = default;
   virtual void SetAppTitle(const std::string& title) = 0;
   // Delivers events to `form` and calls its idle handler until the main window is closed.
   virtual void RunMessageLoop(FormEvents& form) = 0;
@@ -195,49 +198,21 @@ class Platform {
   // A short note for the player, such as a file that was saved or could not be written: the
   // window shows it in its caption for a few seconds.
   virtual void ShowNote(const std::string& text) { (void)text; }
+};
 
-  // Main window: a fixed client area holding labels, one picture and the play field.
+// The main window: a fixed client area holding the panels and the play field.
+class Screen {
+ public:
+  virtual ~Screen() = default;
   virtual void CreateMainWindow(const std::string& caption, FormEvents& form) = 0;
   virtual void SetClientSize(int width, int height) = 0;
   virtual void SetPlayField(int left, int top, int width, int height) = 0;
   virtual void CloseMainWindow() = 0;  // the loop ends once the current call returns
-  virtual int AddLabel(const LabelStyle& style, const std::string& caption) = 0;
-  virtual void SetLabelCaption(int label, const std::string& caption) = 0;
-  virtual std::string LabelCaption(int label) const = 0;
-  virtual void SetLabelColor(int label, Rgb color) = 0;
-  virtual Rgb LabelColor(int label) const = 0;
-  // A caption drawn centred in a rectangle of the client area (a panel's caption).
-  virtual void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
-                               const std::string& caption) = 0;
-  virtual void SetPicture(int x, int y, const Picture& picture) = 0;
   // Shows the play field's next frame. The frame object lives as long as the play field; a
   // backend may keep it and ask it for its pixels later (a screenshot).
   virtual void Present(PlayFrame& frame) = 0;
   // The frame object is going away: a backend that kept it forgets it.
   virtual void ForgetFrame(PlayFrame& frame) { (void)frame; }
-
-  // The wait window with its progress bar.
-  virtual void ShowWaitWindow(const std::string& caption, int width, int height) = 0;
-  virtual void SetWaitProgress(int min, int max, int position) = 0;
-  virtual void CloseWaitWindow() = 0;
-
-  // Clocks: milliseconds, 32 bits, wrapping.
-  virtual uint32_t TimeGetTime() = 0;
-  virtual uint32_t GetTickCount() = 0;
-
-  // Joystick 1; false when it cannot be read.
-  virtual bool ReadJoystick(JoyInfo& info) = 0;
-
-  // Scripted runs (replays): while scripted, the clocks move only by AdvanceClock and the
-  // joystick reads what SetJoystick gave (nullopt: reads fail). RealTime keeps following the
-  // real clock, for pacing.
-  virtual void SetScripted(bool on) { (void)on; }
-  virtual void AdvanceClock(uint32_t ms) { (void)ms; }
-  virtual void SetJoystick(std::optional<JoyInfo> reading) { (void)reading; }
-  virtual uint32_t RealTime() { return TimeGetTime(); }
-
-  // The wave-out device.
-  virtual WaveOut& Wave() = 0;
 
   // Player options of the settings file that only the window needs.
   virtual void SetWindowScale(int scale) { (void)scale; }  // 1 ... 6; 0: the largest that fits
@@ -248,15 +223,121 @@ class Platform {
   // One 17 ms step per display frame where the display shows 57 ... 61 frames a second
   // (common/FramePacer.h); off: the clock alone decides the steps.
   virtual void SetFramePacing(bool on) { (void)on; }
+};
 
+// Text and panels of the client area: labels, panel captions, one picture, and the wait window
+// with its progress bar.
+class Panels {
+ public:
+  virtual ~Panels() = default;
+  virtual int AddLabel(const LabelStyle& style, const std::string& caption) = 0;
+  virtual void SetLabelCaption(int label, const std::string& caption) = 0;
+  virtual std::string LabelCaption(int label) const = 0;
+  virtual void SetLabelColor(int label, Rgb color) = 0;
+  virtual Rgb LabelColor(int label) const = 0;
+  // A caption drawn centred in a rectangle of the client area (a panel's caption).
+  virtual void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
+                               const std::string& caption) = 0;
+  virtual void SetPicture(int x, int y, const Picture& picture) = 0;
+
+  virtual void ShowWaitWindow(const std::string& caption, int width, int height) = 0;
+  virtual void SetWaitProgress(int min, int max, int position) = 0;
+  virtual void CloseWaitWindow() = 0;
+};
+
+// Clocks: milliseconds, 32 bits, wrapping.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual uint32_t TimeGetTime() = 0;
+  virtual uint32_t GetTickCount() { return TimeGetTime(); }
+  // The real clock, for pacing a scripted run; the game's clock where that is virtual.
+  virtual uint32_t RealTime() { return TimeGetTime(); }
+  // A virtual clock (one that moves only when told) moves on by `ms`; a real clock ignores it.
+  virtual void AdvanceClock(uint32_t ms) { (void)ms; }
+  // True for a virtual clock: a scripted run then moves it itself (ScriptedRun).
+  virtual bool Virtual() const { return false; }
+  // A scripted run takes the real clock over (true) or hands it back (false): frame pacing
+  // stops meanwhile and measures the display anew afterwards.
+  virtual void Hold(bool on) { (void)on; }
+};
+
+// Joystick 1.
+class Input {
+ public:
+  virtual ~Input() = default;
+  // False when it cannot be read.
+  virtual bool ReadJoystick(JoyInfo& info) { (void)info; return false; }
+  // A scripted run: the reading from now on (nullopt: reads fail). A real device ignores it.
+  virtual void SetJoystick(std::optional<JoyInfo> reading) { (void)reading; }
+};
+
+// The sound device.
+class Sound {
+ public:
+  virtual ~Sound() = default;
+  virtual WaveOut& Wave() = 0;
+};
+
+// Where this machine keeps the settings and the data that programs keep between runs, each
+// folder ending in '/', or "" where it keeps none (then nothing is read or kept there). Reading
+// and writing files: platform/Files.h.
+class Folders {
+ public:
+  virtual ~Folders() = default;
+  virtual std::string ConfigHome() { return ""; }
+  virtual std::string DataHome() { return ""; }
   // The settings file `name` was written: a backend that keeps the settings elsewhere takes them
   // from there (the web page, into the browser's storage).
   virtual void SettingsSaved(const std::string& name) { (void)name; }
+};
 
-  // Where this machine keeps the settings and the data that programs keep between runs, each
-  // folder ending in '/', or "" where it keeps none (then nothing is read or kept there).
-  virtual std::string ConfigHome() { return ""; }
-  virtual std::string DataHome() { return ""; }
+// A backend: every concern of the machine.
+class Platform : public Application,
+                 public Screen,
+                 public Panels,
+                 public Clock,
+                 public Input,
+                 public Sound,
+                 public Folders {};
+
+// The clock and the joystick of a scripted run (a replay in the window), over any backend's
+// own: while scripted, the clocks move only by AdvanceClock and the joystick reads what
+// SetJoystick gave (nullopt: reads fail); RealTime keeps following the backend's real clock,
+// for pacing. Once the run stops, the clocks follow the backend's again from where the script
+// left them, without a jump. Over a virtual clock (the headless one) the script moves that
+// clock itself, so that the devices paced by it move along.
+class ScriptedRun final : public Clock, public Input {
+ public:
+  ScriptedRun(Clock& clock, Input& input) : Clock_(clock), Input_(input) {}
+  ScriptedRun(const ScriptedRun&) = delete;
+  ScriptedRun& operator=(const ScriptedRun&) = delete;
+  ~ScriptedRun() override;
+
+  // Installs this run's clock and joystick over the backend's (InstallScript) and takes the
+  // clock over where it stands; the joystick cannot be read until SetJoystick gives a reading.
+  void Start();
+  // The backend's clock and joystick again, the clock carried on from where the script left
+  // it (the run stays installed for that).
+  void Stop();
+  bool Scripted() const { return Scripted_; }
+
+  uint32_t TimeGetTime() override;
+  uint32_t GetTickCount() override { return TimeGetTime(); }
+  uint32_t RealTime() override { return Clock_.RealTime(); }
+  void AdvanceClock(uint32_t ms) override;
+  bool Virtual() const override { return Clock_.Virtual(); }
+  bool ReadJoystick(JoyInfo& info) override;
+  void SetJoystick(std::optional<JoyInfo> reading) override { Joystick_ = reading; }
+
+ private:
+  Clock& Clock_;
+  Input& Input_;
+  bool Installed_ = false;
+  bool Scripted_ = false;
+  uint32_t Time_ = 0;    // the scripted clock
+  uint32_t Offset_ = 0;  // after the run: from the backend's clock to the game's (wrapping)
+  std::optional<JoyInfo> Joystick_;
 };
 
 // The backend in use; installed once by the program's entry point (or a test).
@@ -264,5 +345,12 @@ Platform& Host();
 void Install(Platform* platform);
 // The backend installed, or nullptr before any.
 Platform* Installed();
+
+// The clock and the joystick the game reads: the backend's own, or those of a scripted run
+// installed over it.
+Clock& HostClock();
+Input& HostInput();
+// Installs a scripted run's clock and joystick over the backend's (nullptr: the backend's again).
+void InstallScript(Clock* clock, Input* input);
 
 }  // namespace plat

@@ -174,14 +174,14 @@ void TVombrel::PlayEffect(TWavLoader* effect, int32_t volume) {
   SetActive(true);
   if (Unavailable() || !effect) return;
   Synth->MixEffect(effect->Data, volume, effect->Count);
-  LastEffectTime = plat::Host().GetTickCount();
+  LastEffectTime = plat::HostClock().GetTickCount();
   CurrentEffect = effect;
 }
 
 void TVombrel::PlayEffectPriority(TWavLoader* effect, int32_t volume) {
   TWavLoader* current = CurrentEffectNow();
   if (EffectIndex(current) > EffectIndex(effect)) return;
-  if (effect == current && plat::Host().GetTickCount() - LastEffectTime <= 20) return;
+  if (effect == current && plat::HostClock().GetTickCount() - LastEffectTime <= 20) return;
   PlayEffect(effect, volume);
 }
 

@@ -37,9 +37,9 @@ uint32_t TScriptPlayer::PlayStep() {
       case TScriptEvent::Up: Form_.FormKeyUp(e.Key); break;
       case TScriptEvent::Click: Form_.OnMouseDown(e.X, e.Y); break;
       case TScriptEvent::Joy:
-        host.SetJoystick(plat::JoyInfo{static_cast<uint32_t>(e.X), static_cast<uint32_t>(e.Y), 0, e.Buttons});
+        plat::HostInput().SetJoystick(plat::JoyInfo{static_cast<uint32_t>(e.X), static_cast<uint32_t>(e.Y), 0, e.Buttons});
         break;
-      case TScriptEvent::JoyNone: host.SetJoystick(std::nullopt); break;
+      case TScriptEvent::JoyNone: plat::HostInput().SetJoystick(std::nullopt); break;
       case TScriptEvent::Idle:
         for (int64_t i = 0; i < e.Count; ++i) Form_.Moving();
         break;
@@ -69,7 +69,7 @@ uint32_t TScriptPlayer::PlayStep() {
     for (const std::string& problem : problems) std::fprintf(stderr, "rilo: the input script: %s\n", problem.c_str());
     Form_.ShowKeyLine();
   }
-  host.AdvanceClock(wait);
+  plat::HostClock().AdvanceClock(wait);
   Form_.Moving();
   return wait;
 }
@@ -194,7 +194,7 @@ void TRecorder::OnIdle() {
   // The joystick is read inside the steps of this call: keep its reading when it changed.
   plat::JoyInfo info;
   std::optional<plat::JoyInfo> reading;
-  if (plat::Host().ReadJoystick(info)) reading = info;
+  if (plat::HostInput().ReadJoystick(info)) reading = info;
   const auto same = [](const std::optional<plat::JoyInfo>& a, const std::optional<plat::JoyInfo>& b) {
     if (a.has_value() != b.has_value()) return false;
     return !a || (a->X == b->X && a->Y == b->Y && a->Buttons == b->Buttons);
@@ -253,11 +253,13 @@ int TRecorder::MsUntilNextStep() const { return Form_.MsUntilNextStep(); }
 // ---- Replaying in the window
 
 TReplayer::TReplayer(TFormRilo& form, TScript script)
-    : Form_(form), Player_(form, std::move(script)), Due_(plat::Host().RealTime()) {
-  plat::Platform& host = plat::Host();
-  host.SetScripted(true);
+    : Form_(form),
+      Player_(form, std::move(script)),
+      Script_(plat::HostClock(), plat::HostInput()),
+      Due_(plat::HostClock().RealTime()) {
+  Script_.Start();
   SettingsKeptForSession = true;
-  if (const auto start = Player_.Start()) host.AdvanceClock(*start - host.TimeGetTime());
+  if (const auto start = Player_.Start()) Script_.AdvanceClock(*start - Script_.TimeGetTime());
 }
 
 void TReplayer::OnKeyDown(int key) {
@@ -273,10 +275,10 @@ void TReplayer::OnMouseDown(int x, int y) {
 }
 
 void TReplayer::OnIdle() {
-  plat::Platform& host = plat::Host();
+  plat::Clock& clock = plat::HostClock();
   if (Live()) {
     if (!HandedOver_) {
-      host.SetScripted(false);  // the clock follows real time again, without a jump
+      Script_.Stop();  // the clock follows real time again, without a jump
       SettingsKeptForSession = false;  // the player's own choices are saved again
       HandedOver_ = true;
     }
@@ -286,10 +288,10 @@ void TReplayer::OnIdle() {
   if (!ClockStarted_) {  // the first call of the frame routine only starts its clock
     Form_.Moving();
     ClockStarted_ = true;
-    Due_ = host.RealTime() + 17;
+    Due_ = clock.RealTime() + 17;
     return;
   }
-  if (static_cast<int32_t>(host.RealTime() - Due_) < 0) return;
+  if (static_cast<int32_t>(clock.RealTime() - Due_) < 0) return;
   Due_ += Player_.PlayStep();
 }
 
@@ -301,6 +303,6 @@ void TReplayer::OnFocusLost() {
 
 int TReplayer::MsUntilNextStep() const {
   if (Live()) return Form_.MsUntilNextStep();
-  const int32_t ahead = static_cast<int32_t>(Due_ - plat::Host().RealTime());
+  const int32_t ahead = static_cast<int32_t>(Due_ - plat::HostClock().RealTime());
   return ahead > 0 ? ahead : 0;
 }

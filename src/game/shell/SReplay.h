@@ -110,6 +110,7 @@ class TReplayer : public plat::FormEvents {
   bool Live() const { return Player_.Done(); }
   TFormRilo& Form_;
   TScriptPlayer Player_;
+  plat::ScriptedRun Script_;  // the recorded clock and joystick until the play is live
   uint32_t Due_;  // real time at which the next recorded step plays
   bool ClockStarted_ = false;
   bool HandedOver_ = false;

@@ -55,7 +55,7 @@ const SheetEntry kSheets[] = {
     {&PatFont, "Font.bmp", Font_Count}, {&PatTitle, "Title.bmp", Title_Count},
 };
 
-uint32_t Clock() { return plat::Host().TimeGetTime(); }
+uint32_t Clock() { return plat::HostClock().TimeGetTime(); }
 
 // The settings file's problems, which the reader said on standard error, on the title's notice
 // line too, where a player who started the game from the desktop's menu sees them: without the
@@ -379,7 +379,7 @@ void TFormRilo::InkeyDol() {
 
 void TFormRilo::ReadJoy() {
   plat::JoyInfo info;
-  if (!plat::Host().ReadJoystick(info)) return;
+  if (!plat::HostInput().ReadJoystick(info)) return;
   // The readings are unsigned; the calibration compares them as the 32-bit integers it keeps.
   const int32_t x = static_cast<int32_t>(info.X), y = static_cast<int32_t>(info.Y);
   JoyMaxX = std::max(JoyMaxX, x);

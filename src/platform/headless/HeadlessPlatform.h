@@ -71,9 +71,9 @@ class HeadlessPlatform : public Platform {
   std::string ConfigHome() override { return Folder(ConfigHomeFolder); }
   std::string DataHome() override { return Folder(DataHomeFolder); }
 
-  // The headless clock is always scripted: it moves only when the caller advances it.
-  void SetScripted(bool) override {}
+  // The headless clock is virtual: it moves only when the caller advances it.
   void AdvanceClock(uint32_t ms) override { Advance(ms); }
+  bool Virtual() const override { return true; }
   // The joystick reading from now on; nullopt makes reads fail.
   void SetJoystick(std::optional<JoyInfo> reading) override { Joystick = reading; }
   uint32_t RealTime() override { return Clock; }

@@ -361,10 +361,10 @@ void SdlPlatform::RunMessageLoop(FormEvents& form) {
     }
     // Paced, every pass shows a frame, which waits for the display: the pacer learns the
     // display's rate from the passes and moves the clock a step a frame.
-    const bool paced = Pacer_.Enabled() && !Scripted_ && !Unpaced_ && Screen_.Synchronised();
+    const bool paced = Pacer_.Enabled() && !Held_ && !Unpaced_ && Screen_.Synchronised();
     if (paced) {
       const double ms = 1000.0 * double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-      Pacer_.Frame(ms, SDL_GetTicks() + ClockOffset_);
+      Pacer_.Frame(ms, SDL_GetTicks());
     }
     form.OnIdle();
     if (!Closed_) {
@@ -473,13 +473,9 @@ SDL_JoystickID SdlPlatform::JoystickId() const {
   return Joystick_ ? SDL_JoystickInstanceID(Joystick_) : -1;
 }
 
-void SdlPlatform::SetScripted(bool on) {
-  if (on && !Scripted_) ScriptedClock_ = TimeGetTime();
-  if (!on && Scripted_) {
-    ClockOffset_ = ScriptedClock_ - SDL_GetTicks();  // wraps like the clock
-    Pacer_.Reset();  // carried on by the offset
-  }
-  Scripted_ = on;
+void SdlPlatform::Hold(bool on) {
+  if (!on && Held_) Pacer_.Reset();  // the scripted run carries the clock on by its offset
+  Held_ = on;
 }
 
 void SdlPlatform::SetFramePacing(bool on) {
@@ -493,10 +489,6 @@ void SdlPlatform::MeasureDisplay() {
 }
 
 bool SdlPlatform::ReadJoystick(JoyInfo& info) {
-  if (Scripted_) {
-    if (ScriptedJoystick_) info = *ScriptedJoystick_;
-    return ScriptedJoystick_.has_value();
-  }
   // The readings are those of the last event pump, so they stay the same within one call.
   if (Controller_) {
     GamepadState pad;

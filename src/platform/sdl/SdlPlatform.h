@@ -55,15 +55,10 @@ class SdlPlatform : public Platform {
   void ShowWaitWindow(const std::string& caption, int width, int height) override;
   void SetWaitProgress(int min, int max, int position) override;
   void CloseWaitWindow() override;
-  uint32_t TimeGetTime() override {
-    return Scripted_ ? ScriptedClock_ : Pacer_.Clock(SDL_GetTicks() + ClockOffset_);
-  }
-  uint32_t GetTickCount() override { return TimeGetTime(); }
-  bool ReadJoystick(JoyInfo& info) override;
-  void SetScripted(bool on) override;
-  void AdvanceClock(uint32_t ms) override { ScriptedClock_ += ms; }
-  void SetJoystick(std::optional<JoyInfo> reading) override { ScriptedJoystick_ = reading; }
+  uint32_t TimeGetTime() override { return Pacer_.Clock(SDL_GetTicks()); }
   uint32_t RealTime() override { return SDL_GetTicks(); }
+  void Hold(bool on) override;
+  bool ReadJoystick(JoyInfo& info) override;
   WaveOut& Wave() override { return Wave_; }
   void SetWindowScale(int scale) override;
   void SetFullscreen(bool on) override;
@@ -114,16 +109,13 @@ class SdlPlatform : public Platform {
   bool PlayStale_ = true;       // the window's picture does not hold that frame
   bool Closed_ = false;
   bool Shown_ = false;
-  bool Scripted_ = false;
-  uint32_t ScriptedClock_ = 0;
-  uint32_t ClockOffset_ = 0;  // keeps the clock continuous after a scripted stretch
+  bool Held_ = false;  // a scripted run has the clock (Hold)
   // Frame pacing: the clock moves a step per frame the window shows, each shown as the display
   // takes it (vsync). Unpaced_: the frames came at another rate (another display, or a driver
   // that does not wait), so the clock decides until the window is shown again or moves to
   // another display.
   FramePacer Pacer_;
   bool Unpaced_ = false;
-  std::optional<JoyInfo> ScriptedJoystick_;
 };
 
 }  // namespace plat

@@ -74,7 +74,7 @@ bool WebPlatform::RunFrame(double time) {
   ProcessMessages();
   if (!Closed_) {
     if (!FrameClock_) {
-      if (!Scripted_) Pacer_.Frame(time, RealTime() + ClockOffset_);
+      if (!Held_) Pacer_.Frame(time, RealTime());
       Form_->OnIdle();
     } else if (!Started_) {
       Started_ = true;  // the first call only starts the step clock, as in the headless runner
@@ -257,24 +257,17 @@ uint32_t WebPlatform::RealTime() {
   return static_cast<uint32_t>(static_cast<uint64_t>(emscripten_get_now()));
 }
 
-uint32_t WebPlatform::TimeGetTime() {
-  return FrameClock_ || Scripted_ ? ScriptedClock_ : Pacer_.Clock(RealTime() + ClockOffset_);
-}
-
-void WebPlatform::SetScripted(bool on) {
-  if (FrameClock_) return;  // the frame clock is virtual already
-  if (on && !Scripted_) ScriptedClock_ = TimeGetTime();
-  if (!on && Scripted_) {
-    ClockOffset_ = ScriptedClock_ - RealTime();  // wraps like the clock
-    Pacer_.Reset();  // carried on by the offset
-  }
-  Scripted_ = on;
-}
+uint32_t WebPlatform::TimeGetTime() { return FrameClock_ ? FrameTime_ : Pacer_.Clock(RealTime()); }
 
 void WebPlatform::AdvanceClock(uint32_t ms) {
-  if (!FrameClock_ && !Scripted_) return;
-  ScriptedClock_ += ms;
+  if (!FrameClock_) return;
+  FrameTime_ += ms;
   Wave_.Advance(ms);
+}
+
+void WebPlatform::Hold(bool on) {
+  if (!on && Held_) Pacer_.Reset();  // the scripted run carries the clock on by its offset
+  Held_ = on;
 }
 
 void WebPlatform::SetWindowScale(int scale) { rilo_page_scale(scale); }
@@ -320,9 +313,8 @@ void WebPlatform::PollGamepad() {
 }
 
 bool WebPlatform::ReadJoystick(JoyInfo& info) {
-  const std::optional<JoyInfo>& reading = Scripted_ ? ScriptedJoystick_ : Pad_;
-  if (reading) info = *reading;
-  return reading.has_value();
+  if (Pad_) info = *Pad_;
+  return Pad_.has_value();
 }
 
 }  // namespace plat

@@ -57,12 +57,12 @@ class WebPlatform : public Platform {
   void SetWaitProgress(int min, int max, int position) override;
   void CloseWaitWindow() override;
   uint32_t TimeGetTime() override;
-  uint32_t GetTickCount() override { return TimeGetTime(); }
-  bool ReadJoystick(JoyInfo& info) override;
-  void SetScripted(bool on) override;
-  void AdvanceClock(uint32_t ms) override;
-  void SetJoystick(std::optional<JoyInfo> reading) override { ScriptedJoystick_ = reading; }
   uint32_t RealTime() override;
+  // The frame clock is virtual: it moves only by AdvanceClock.
+  void AdvanceClock(uint32_t ms) override;
+  bool Virtual() const override { return FrameClock_; }
+  void Hold(bool on) override;
+  bool ReadJoystick(JoyInfo& info) override;
   WaveOut& Wave() override { return Wave_; }
   void SetWindowScale(int scale) override;
   void SetFocusPause(bool on) override { FocusPause_ = on; }
@@ -115,14 +115,12 @@ class WebPlatform : public Platform {
   bool FocusPause_ = true;
   int Shots_ = 0;  // screenshots offered for download so far
 
-  // The clock: the browser's, or a virtual one (replays, the frame clock).
+  // The clock: the browser's, or the frame clock, a virtual one.
   bool FrameClock_ = false;
   bool Started_ = false;  // frame clock: the first frame only starts the step clock
   int Budget_ = 0;        // frame clock: frames still allowed a step
-  bool Scripted_ = false;
-  uint32_t ScriptedClock_ = 100000;  // the headless runner's start
-  uint32_t ClockOffset_ = 0;
-  std::optional<JoyInfo> ScriptedJoystick_;
+  uint32_t FrameTime_ = 100000;  // the frame clock, from the headless runner's start
+  bool Held_ = false;            // a scripted run has the clock (Hold)
   FramePacer Pacer_;
 
   // The gamepad as read at the start of the frame.
