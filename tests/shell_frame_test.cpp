@@ -177,9 +177,9 @@ TEST(StartUp, BuildsTheWindowAndThePermanentActors) {
   EXPECT_FALSE(game.Host.WaitShown);
   EXPECT_EQ(game.Host.WaitMax, 10);
   EXPECT_EQ(game.Host.WaitPosition, 10);
-  EXPECT_EQ(game.Host.Client.Width(), 512);
-  EXPECT_EQ(game.Host.Client.Height(), 466);
-  EXPECT_EQ(game.Host.Client.PlayTop(), 41);
+  EXPECT_EQ(game.Host.Client().Width(), 512);
+  EXPECT_EQ(game.Host.Client().Height(), 466);
+  EXPECT_EQ(game.Host.Client().PlayTop(), 41);
   game.Steps(1);  // the surface takes its final size at the first paint
   EXPECT_EQ(Spr->SurfW, 768);
   EXPECT_EQ(Spr->SurfH, 448);

@@ -295,7 +295,7 @@ class Folders {
 // A backend: every concern of the machine.
 class Platform : public Application,
                  public Screen,
-                 public Panels,
+                 public virtual Panels,  // virtual: a backend may take its panels from common/ClientPanels.h
                  public Clock,
                  public Input,
                  public Sound,

@@ -53,9 +53,9 @@ void HeadlessPlatform::ForgetFrame(PlayFrame& frame) {
 }
 
 Picture HeadlessPlatform::Screenshot() {
-  if (!LastFrame) return Client.ComposePicture(nullptr);
+  if (!LastFrame) return Client_.ComposePicture(nullptr);
   const SurfaceView view = LastFrame->Pixels();
-  return Client.ComposePicture(&view);
+  return Client_.ComposePicture(&view);
 }
 
 void HeadlessPlatform::ShowWaitWindow(const std::string& caption, int, int) {

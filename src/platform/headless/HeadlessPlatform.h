@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/common/ClientArea.h"
+#include "platform/common/ClientPanels.h"
 #include "platform/headless/HeadlessWaveOut.h"
 #include "platform/native/LabelText.h"
 
@@ -20,7 +20,7 @@ struct ExitRequest {
   int Code;
 };
 
-class HeadlessPlatform : public Platform {
+class HeadlessPlatform : public Platform, public ClientPanels<LabelText> {
  public:
   HeadlessPlatform();
 
@@ -31,26 +31,16 @@ class HeadlessPlatform : public Platform {
   [[noreturn]] void ExitProcess(int code) override;
   void MessageBox(const std::string& caption, const std::string& text) override;
   void CreateMainWindow(const std::string& caption, FormEvents& form) override;
-  void SetClientSize(int width, int height) override { Client.SetSize(width, height); }
+  void SetClientSize(int width, int height) override { Client_.SetSize(width, height); }
   void SetPlayField(int left, int top, int width, int height) override {
-    Client.SetPlayField(left, top, width, height);
+    Client_.SetPlayField(left, top, width, height);
   }
   void CloseMainWindow() override;
-  int AddLabel(const LabelStyle& style, const std::string& caption) override {
-    return Client.AddLabel(style, caption);
-  }
-  void SetLabelCaption(int label, const std::string& caption) override {
-    Client.SetLabelCaption(label, caption);
-  }
-  std::string LabelCaption(int label) const override { return Client.LabelCaption(label); }
-  void SetLabelColor(int label, Rgb color) override { Client.SetLabelColor(label, color); }
-  Rgb LabelColor(int label) const override { return Client.LabelColor(label); }
   void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
                        const std::string& caption) override {
-    Client.SetPanelCaption(x, y, width, height, style, caption);
+    ClientPanels::SetPanelCaption(x, y, width, height, style, caption);
     PanelCaption = caption;
   }
-  void SetPicture(int x, int y, const Picture& picture) override { Client.SetPicture(x, y, picture); }
   // Keeps the frame without asking for its pixels: only a screenshot does.
   void Present(PlayFrame& frame) override;
   void ForgetFrame(PlayFrame& frame) override;
@@ -80,7 +70,7 @@ class HeadlessPlatform : public Platform {
 
   // ---- Control by the caller
   // Readies the captions' glyphs once the data folder is known (LoadLabelText).
-  bool LoadLabelText(std::string& error) { return plat::LoadLabelText(Fonts, error); }
+  bool LoadLabelText(std::string& error) { return plat::LoadLabelText(Fonts_, error); }
   // Moves the virtual clock on; the wave device plays what is due.
   void Advance(uint32_t ms);
   // The window loses the focus (told to the form when focus pause is on).
@@ -93,6 +83,7 @@ class HeadlessPlatform : public Platform {
   void Deliver() { ProcessMessages(); }
   // The client area as the window shows it.
   Picture Screenshot();
+  const ClientArea& Client() const { return Client_; }
 
   FormEvents* Form = nullptr;
   bool WindowCreated = false;
@@ -112,8 +103,6 @@ class HeadlessPlatform : public Platform {
   uint32_t Clock;
   std::optional<JoyInfo> Joystick;
   HeadlessWaveOut WaveDevice;
-  LabelText Fonts;
-  ClientArea Client{Fonts};
 
  private:
   static std::string Folder(const std::string& folder) {

@@ -220,23 +220,6 @@ void SdlPlatform::SetPlayField(int left, int top, int width, int height) {
   PlayStale_ = true;
 }
 
-int SdlPlatform::AddLabel(const LabelStyle& style, const std::string& caption) {
-  return Client_.AddLabel(style, caption);
-}
-
-void SdlPlatform::SetLabelCaption(int label, const std::string& caption) {
-  Client_.SetLabelCaption(label, caption);
-}
-
-void SdlPlatform::SetLabelColor(int label, Rgb color) { Client_.SetLabelColor(label, color); }
-
-void SdlPlatform::SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
-                                  const std::string& caption) {
-  Client_.SetPanelCaption(x, y, width, height, style, caption);
-}
-
-void SdlPlatform::SetPicture(int x, int y, const Picture& picture) { Client_.SetPicture(x, y, picture); }
-
 void SdlPlatform::Present(PlayFrame& frame) {
   Frame_ = &frame;
   if (!PlayStale_ && !frame.Changed()) return;

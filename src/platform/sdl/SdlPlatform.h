@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/common/ClientArea.h"
+#include "platform/common/ClientPanels.h"
 #include "platform/common/FramePacer.h"
 #include "platform/native/LabelText.h"
 #include "platform/sdl/SdlScreen.h"
@@ -21,7 +21,7 @@ inline constexpr const char* WindowClass = "rilo";
 // The virtual key code of an SDL key, or -1 for a key the game does not know.
 int VirtualKey(SDL_Keycode sym);
 
-class SdlPlatform : public Platform {
+class SdlPlatform : public Platform, public ClientPanels<LabelText> {
  public:
   SdlPlatform();
   ~SdlPlatform() override;
@@ -41,14 +41,6 @@ class SdlPlatform : public Platform {
   void SetClientSize(int width, int height) override;
   void SetPlayField(int left, int top, int width, int height) override;
   void CloseMainWindow() override;
-  int AddLabel(const LabelStyle& style, const std::string& caption) override;
-  void SetLabelCaption(int label, const std::string& caption) override;
-  std::string LabelCaption(int label) const override { return Client_.LabelCaption(label); }
-  void SetLabelColor(int label, Rgb color) override;
-  Rgb LabelColor(int label) const override { return Client_.LabelColor(label); }
-  void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
-                       const std::string& caption) override;
-  void SetPicture(int x, int y, const Picture& picture) override;
   // Converts a changed frame straight into the window's picture; an unchanged one costs nothing.
   void Present(PlayFrame& frame) override;
   void ForgetFrame(PlayFrame& frame) override;
@@ -99,8 +91,6 @@ class SdlPlatform : public Platform {
   int WaitMin_ = 0, WaitMax_ = 100, WaitPosition_ = 0;
   SDL_GameController* Controller_ = nullptr;  // a gamepad SDL has a mapping for
   SDL_Joystick* Joystick_ = nullptr;          // otherwise a plain joystick
-  LabelText Fonts_;
-  ClientArea Client_{Fonts_};
   SdlWaveOut Wave_;
   int Scale_ = 0;  // 0: not chosen by the settings file
   bool Fullscreen_ = false;  // before the window shows: whether it is to show fullscreen

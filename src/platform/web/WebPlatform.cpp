@@ -50,7 +50,7 @@ bool WebPlatform::Init(std::string& error) {
   }
   GlyphAtlas atlas;
   if (!ReadGlyphAtlas(DataFile("Labels.glyphs"), atlas, error)) return false;
-  Glyphs_.SetAtlas(std::move(atlas));
+  Fonts_.SetAtlas(std::move(atlas));
   return true;
 }
 
@@ -158,27 +158,6 @@ void WebPlatform::CloseMainWindow() {
   if (Closed_) return;
   Closed_ = true;
   if (Form_) Form_->OnClose();
-}
-
-int WebPlatform::AddLabel(const LabelStyle& style, const std::string& caption) {
-  return Client_.AddLabel(style, caption);
-}
-
-void WebPlatform::SetLabelCaption(int label, const std::string& caption) {
-  Client_.SetLabelCaption(label, caption);
-}
-
-void WebPlatform::SetLabelColor(int label, Rgb color) {
-  Client_.SetLabelColor(label, color);
-}
-
-void WebPlatform::SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
-                                  const std::string& caption) {
-  Client_.SetPanelCaption(x, y, width, height, style, caption);
-}
-
-void WebPlatform::SetPicture(int x, int y, const Picture& picture) {
-  Client_.SetPicture(x, y, picture);
 }
 
 void WebPlatform::Present(PlayFrame& frame) {

@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/common/ClientArea.h"
+#include "platform/common/ClientPanels.h"
 #include "platform/common/FramePacer.h"
 #include "platform/common/GlyphAtlas.h"
 #include "platform/web/WebWaveOut.h"
 
 namespace plat {
 
-class WebPlatform : public Platform {
+class WebPlatform : public Platform, public ClientPanels<AtlasText> {
  public:
   // Reads the glyph atlas; false with a message when the page has no data or the atlas is
   // missing or broken.
@@ -43,14 +43,6 @@ class WebPlatform : public Platform {
   void SetClientSize(int width, int height) override;
   void SetPlayField(int left, int top, int width, int height) override;
   void CloseMainWindow() override;
-  int AddLabel(const LabelStyle& style, const std::string& caption) override;
-  void SetLabelCaption(int label, const std::string& caption) override;
-  std::string LabelCaption(int label) const override { return Client_.LabelCaption(label); }
-  void SetLabelColor(int label, Rgb color) override;
-  Rgb LabelColor(int label) const override { return Client_.LabelColor(label); }
-  void SetPanelCaption(int x, int y, int width, int height, const LabelStyle& style,
-                       const std::string& caption) override;
-  void SetPicture(int x, int y, const Picture& picture) override;
   void Present(PlayFrame& frame) override;
   void ForgetFrame(PlayFrame& frame) override;
   void ShowWaitWindow(const std::string& caption, int width, int height) override;
@@ -99,8 +91,6 @@ class WebPlatform : public Platform {
   void PollGamepad();
   void SaveScreenshot();
 
-  AtlasText Glyphs_;
-  ClientArea Client_{Glyphs_};
   WebWaveOut Wave_;
   FormEvents* Form_ = nullptr;
   std::string AppTitle_;
