@@ -54,8 +54,6 @@ class PresentRecorder : public plat::Platform {
   void SetWaitProgress(int, int, int) override {}
   void CloseWaitWindow() override {}
   uint32_t TimeGetTime() override { return 0; }
-  uint32_t GetTickCount() override { return 0; }
-  bool ReadJoystick(plat::JoyInfo&) override { return false; }
   plat::WaveOut& Wave() override { std::abort(); }
 };
 
