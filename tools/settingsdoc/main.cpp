@@ -139,7 +139,11 @@ std::string FuzzDictionary() {
   for (int code = 1; code <= plat::vk::MaxCode; ++code)
     if (const std::string name = plat::vk::KeyName(code); name.size() > 1) add(name);
   std::string out;
-  for (const std::string& w : words) out += "\"" + Replace(Replace(w, "\\", "\\\\"), "\"", "\\\"") + "\"\n";
+  for (const std::string& w : words) {
+    out += '"';
+    out += Replace(Replace(w, "\\", "\\\\"), "\"", "\\\"");
+    out += "\"\n";
+  }
   return out;
 }
 
