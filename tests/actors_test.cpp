@@ -232,3 +232,29 @@ TEST_F(ActorTest, DrainAndSceneChangeWorkOnEnemiesAndEveryVisitIsCounted) {
   EXPECT_EQ(guarded->ScoreValue, 5);
   EXPECT_EQ(EnemyCount, 1);
 }
+
+TEST_F(ActorTest, APassCountsWhatTheListHeldWhenItBegan) {
+  auto* adder = new Probe(0, 0, 0, 0, false);
+  auto* later = new TEnemy(0, 0, 0, 0, false);
+  auto* freed = new TEnemy(0, 0, 0, 0, false);
+  Moves->Add(adder);
+  Moves->Add(later);
+  Moves->Add(freed);
+  Moves->Step();
+  EXPECT_EQ(EnemyCount, 2);
+  Moves->Free(freed);  // freed between passes: gone from the next count
+  // An enemy appended in a pass counts from the next one; one killed in a pass before its step
+  // is still counted in it.
+  adder->Rule = [&](Probe& p) {
+    Moves->Add(new TEnemy(0, 0, 0, 0, false));
+    p.Rule = [&](Probe&) { later->Dead = true; };
+  };
+  Moves->Step();
+  EXPECT_EQ(EnemyCount, 1);
+  Moves->Step();  // `later` dies in this pass before its step
+  EXPECT_EQ(EnemyCount, 2);
+  EXPECT_EQ(Moves->IndexOf(later), -1);
+  adder->Rule = nullptr;
+  Moves->Step();
+  EXPECT_EQ(EnemyCount, 1);
+}

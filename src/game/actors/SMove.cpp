@@ -180,6 +180,7 @@ TMove* TMoves::Add(TMove* actor) {
   Items.PushBack(actor);
   Live.insert(actor);
   actor->ListKinds = actor->Kinds();
+  KindCount(actor->ListKinds, 1);
   if (actor->ListKinds & TMove::Shot) Shots.push_back(static_cast<TTama*>(actor));
   return actor;
 }
@@ -187,9 +188,16 @@ TMove* TMoves::Add(TMove* actor) {
 void TMoves::Free(TMove* a) {
   for (TTama* shot : Shots) shot->Forget(a);
   if (a->ListKinds & TMove::Shot) std::erase(Shots, static_cast<TTama*>(a));
+  KindCount(a->ListKinds, -1);
   Items.Unlink(a);
   Live.erase(a);
   delete a;  // its destructor removes its sprite
+}
+
+void TMoves::KindCount(uint8_t kinds, int32_t change) {
+  if (kinds & TMove::ScorePopUp) ScorePops += change;
+  if (kinds & TMove::Enemy) Enemies += change;
+  if (kinds & TMove::MidBoss) MidBosses += change;
 }
 
 void TMoves::FreeDead() {
@@ -214,16 +222,16 @@ inline void Prefetch(const TMove* a) {
 }  // namespace
 
 void TMoves::Step() {
-  int32_t enemies = 0, midBosses = 0, scorePops = 0;
+  // A pass visits every actor in the list when it begins (only the actor stepping is freed), so
+  // what it counts is what the list holds now.
+  const int32_t enemies = Enemies, midBosses = MidBosses, scorePops = ScorePops;
   // The pass visits the actors in the list now: those appended during it move in the next one.
   TMove* const last = Items.back();
   for (TMove* a = last ? Items.front() : nullptr; a;) {
-    if (a->ListKinds & TMove::ScorePopUp) scorePops += 1;
-    if (a->ListKinds & TMove::Enemy) {
+    // A scene scheduled earlier in this pass, or the drain key, reaches the enemies after it.
+    if ((SceneChange || DrainKey) && (a->ListKinds & TMove::Enemy)) {
       if (SceneChange) a->SceneScheduled();
       if (DrainKey && a->Unguarded()) a->Life -= 2;
-      enemies += 1;
-      if (a->ListKinds & TMove::MidBoss) midBosses += 1;
     }
     // Only the actor stepping is ever freed in a pass, so the one after it stays; it is fetched
     // from memory while this one moves.

@@ -132,4 +132,7 @@ class TMoves {
 
  private:
   std::unordered_set<const TMove*> Live;  // the actors of Items, for Contains
+  // The actors of Items of kind ScorePopUp, Enemy and MidBoss: a pass's counts.
+  int32_t ScorePops = 0, Enemies = 0, MidBosses = 0;
+  void KindCount(uint8_t kinds, int32_t change);
 };
