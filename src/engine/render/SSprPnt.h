@@ -164,22 +164,23 @@ class TSpritePaint : public TDP4Spr {
     const int32_t v = Map.Cells[CellIndex(cx, cy)];
     return v < 0 ? ~v : v;
   }
-  // The patterns of the cells at the corners of a box whose top-left cell is (c0, r0) and
-  // bottom-right (c1, r1), in the order top-left, top-right, bottom-right, bottom-left: an
-  // actor's map test, with each column and row wrapped once.
-  void CornerPats(int32_t c0, int32_t r0, int32_t c1, int32_t r1, int32_t (&pats)[4]) const {
-    if (Map.Cells.empty()) {
-      pats[0] = pats[1] = pats[2] = pats[3] = -1;
-      return;
-    }
+  // Of the cells at the corners of a box whose top-left cell is (c0, r0) and bottom-right
+  // (c1, r1), in the order top-left, top-right, bottom-right, bottom-left, the first whose
+  // pattern lies in [first, last]: its pattern goes to `pat`. An actor's map test, with each
+  // column and row wrapped once.
+  bool CornerPatIn(int32_t c0, int32_t r0, int32_t c1, int32_t r1, int32_t first, int32_t last,
+                   int32_t& pat) const {
+    const auto in = [&](int32_t p) {
+      if (p < first || p > last) return false;
+      pat = p;
+      return true;
+    };
+    if (Map.Cells.empty()) return in(-1);  // no map: every cell's pattern is -1
+    const auto cell = [](int32_t v) { return v < 0 ? ~v : v; };
     const size_t left = size_t(Wrap(c0, Map.Cols)), right = size_t(Wrap(c1, Map.Cols));
     const int32_t* top = Map.Cells.data() + size_t(Wrap(r0, Map.Rows)) * size_t(Map.Cols);
     const int32_t* bottom = Map.Cells.data() + size_t(Wrap(r1, Map.Rows)) * size_t(Map.Cols);
-    const auto pat = [](int32_t v) { return v < 0 ? ~v : v; };
-    pats[0] = pat(top[left]);
-    pats[1] = pat(top[right]);
-    pats[2] = pat(bottom[right]);
-    pats[3] = pat(bottom[left]);
+    return in(cell(top[left])) || in(cell(top[right])) || in(cell(bottom[right])) || in(cell(bottom[left]));
   }
   void SetCell(int32_t cx, int32_t cy, int32_t Pat, bool Flag);
   void PixelToCell(int32_t x, int32_t y, int32_t& cx, int32_t& cy) const {

@@ -116,16 +116,7 @@ bool TMove::HitMapAt(int32_t x, int32_t y) {
   int32_t left, top, right, bottom;
   map.PixelToCell(x - hw, y - hh, left, top);
   map.PixelToCell(x + hw, y + hh, right, bottom);
-  int32_t pats[4];
-  map.CornerPats(left, top, right, bottom, pats);
-  const int32_t first = PatMap + Map_TopEdge, last = PatMap + Map_Hazard;
-  for (const int32_t p : pats) {
-    if (p >= first && p <= last) {
-      MapCell = p;
-      return true;
-    }
-  }
-  return false;
+  return map.CornerPatIn(left, top, right, bottom, PatMap + Map_TopEdge, PatMap + Map_Hazard, MapCell);
 }
 
 int32_t TMove::CellAt(int32_t x, int32_t y) const { return MapPatternAt(*Spr, x, y); }
