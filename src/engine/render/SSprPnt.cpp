@@ -8,14 +8,9 @@
 #include <utility>
 
 #include "engine/base/Floor.h"
+#include "engine/base/Wide.h"
 
-// The drawing loops are built twice on x86-64 Linux, for processors with AVX2 (a 32-pixel row
-// in one store) and for all others, and the one for the processor found is used.
-#if defined(__x86_64__) && defined(__linux__) && (defined(__GNUC__) || defined(__clang__))
-#define RILO_WIDE __attribute__((target_clones("avx2", "default")))
-#else
-#define RILO_WIDE
-#endif
+// The drawing loops are built for AVX2 too (a 32-pixel row in one store).
 
 namespace {
 

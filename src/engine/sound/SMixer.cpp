@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "engine/base/Wide.h"
 #include "engine/sound/SynthMath.h"
 
 namespace {
@@ -22,20 +25,12 @@ constexpr uint8_t NoiseAt(uint32_t n) {
   return static_cast<uint8_t>(90 + (((x >> 16) * 78u) >> 16));
 }
 
-// Noise bytes first ... first + n - 1.
-void FillNoise(uint8_t* __restrict out, uint32_t first, int32_t n) {
+// Noise bytes first ... first + n - 1 (with AVX2, eight hashes in one register).
+RILO_WIDE void FillNoise(uint8_t* __restrict out, uint32_t first, int32_t n) {
   int32_t k = 0;
   for (; k + 16 <= n; k += 16)  // fixed-size groups, which the compiler does in vector registers
     for (int32_t j = 0; j < 16; ++j) out[k + j] = NoiseAt(first + static_cast<uint32_t>(k + j));
   for (; k < n; ++k) out[k] = NoiseAt(first + static_cast<uint32_t>(k));
-}
-
-// The vibrato's phase offset of every sine entry: (sine x factor) kept to 32 bits, div 256.
-void BuildSwing(int32_t* __restrict table, const int8_t* __restrict sine, uint32_t factor) {
-  for (int32_t i = 0; i < SineSize; ++i) {
-    const int32_t x = static_cast<int32_t>(static_cast<uint32_t>(sine[i]) * factor);
-    table[i] = (x + ((x >> 31) & 255)) >> 8;  // truncating division by 256
-  }
 }
 
 // ceil(2^32 / d) for d = 1 ... 255: floor(y * inverse / 2^32) is floor(y / d) for every
@@ -59,8 +54,11 @@ struct TCeilDiv {
   uint64_t Inverse;
 };
 
-// The level of wave byte s at amplitude amp: (s x amp) div 2048 - amp div 16.
-constexpr int32_t Level(int32_t s, int32_t amp) { return s * amp / 2048 - amp / 16; }
+// The level of wave byte s at amplitude amp: (s x amp) div 2048 - amp div 16. Neither is ever
+// negative (a byte; an envelope level times a volume byte), so the divisions are shifts.
+constexpr int32_t Level(int32_t s, int32_t amp) {
+  return static_cast<int32_t>((static_cast<uint32_t>(s) * static_cast<uint32_t>(amp)) >> 11) - (amp >> 4);
+}
 
 // The phase after one sample: a wave played once stops just before its phase would wrap.
 inline uint32_t NextPhase(uint32_t phase, int32_t inc, bool oneShot) {
@@ -71,18 +69,20 @@ inline uint32_t NextPhase(uint32_t phase, int32_t inc, bool oneShot) {
   return phase + static_cast<uint32_t>(inc);
 }
 
-// The vibrato's phase offset at vibrato phase `vibPhase`: (sine x (inc div 512) x depth), kept to
-// 32 bits, div 256.
+// The vibrato's phase offset of sine entry `sine` at `factor` = (inc div 512) x depth: their
+// product kept to 32 bits, div 256 (a product of three wraps alike however it is grouped).
+inline uint32_t VibratoOffset(int8_t sine, uint32_t factor) {
+  return static_cast<uint32_t>(static_cast<int32_t>(static_cast<uint32_t>(sine) * factor) / 256);
+}
 inline uint32_t VibratoOffset(const int8_t* sine, uint32_t vibPhase, int32_t inc, uint32_t depth) {
-  const uint32_t product = static_cast<uint32_t>(sine[vibPhase >> 21]) * static_cast<uint32_t>(inc / 512) * depth;
-  return static_cast<uint32_t>(static_cast<int32_t>(product) / 256);
+  return VibratoOffset(sine[vibPhase >> 21], static_cast<uint32_t>(inc / 512) * depth);
 }
 
 // One voice's run at a steady level and pitch on a looping wave: `levelAt(k, phase)` gives the
-// level at sample k; with vibrato, `swing` gives the phase offset of each sine entry.
+// level at sample k; with vibrato, `swing` gives the phase offset of each sine value (Swing).
 template <bool Vibrato, class LevelAt>
-void SteadyRun(LevelAt levelAt, uint32_t step, uint32_t vibSpeed, const int32_t* swing, int32_t* sum,
-               int32_t count, uint32_t& phaseRef, uint32_t& vibPhaseRef) {
+void SteadyRun(LevelAt levelAt, uint32_t step, uint32_t vibSpeed, const int8_t* sine, const int32_t* swing,
+               int32_t* sum, int32_t count, uint32_t& phaseRef, uint32_t& vibPhaseRef) {
   uint32_t phase = phaseRef;
   uint32_t vibPhase = vibPhaseRef;
 #pragma GCC unroll 4
@@ -90,12 +90,59 @@ void SteadyRun(LevelAt levelAt, uint32_t step, uint32_t vibSpeed, const int32_t*
     sum[k] += levelAt(k, phase);
     phase += step;
     if constexpr (Vibrato) {
-      phase += static_cast<uint32_t>(swing[vibPhase >> 21]);
+      phase += static_cast<uint32_t>(swing[static_cast<uint8_t>(sine[vibPhase >> 21])]);
       vibPhase += vibSpeed;
     }
   }
   phaseRef = phase;
   vibPhaseRef = vibPhase;
+}
+
+// The plainest run: a looping 32-byte wave at a steady pitch without vibrato, its 32 levels given.
+// The phase of sample k is phase + k x step, known without the samples before it, so with AVX2
+// eight samples are done at once: the table's four rows of eight permuted by the index's low
+// three bits (phase bits 27 ... 29), then picked by phase bits 30 and 31 (moved to the sign).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define RILO_AVX2_RUN 1
+__attribute__((target("avx2"))) void PlainRunAvx2(const int32_t* levels, uint32_t phase, uint32_t step,
+                                                  int32_t* sum, int32_t count) {
+  const __m256i row0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels));
+  const __m256i row1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + 8));
+  const __m256i row2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + 16));
+  const __m256i row3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(levels + 24));
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i p = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(phase)),
+                               _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int32_t>(step))));
+  const __m256i by8 = _mm256_set1_epi32(static_cast<int32_t>(step * 8));
+  int32_t k = 0;
+  for (; k + 8 <= count; k += 8) {
+    const __m256i i = _mm256_srli_epi32(p, 27);
+    const __m256 bit30 = _mm256_castsi256_ps(_mm256_slli_epi32(p, 1));
+    const __m256 low = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(row0, i)),
+                                        _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(row1, i)), bit30);
+    const __m256 high = _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_permutevar8x32_epi32(row2, i)),
+                                         _mm256_castsi256_ps(_mm256_permutevar8x32_epi32(row3, i)), bit30);
+    const __m256i level = _mm256_castps_si256(_mm256_blendv_ps(low, high, _mm256_castsi256_ps(p)));
+    __m256i* const at = reinterpret_cast<__m256i*>(sum + k);
+    _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), level));
+    p = _mm256_add_epi32(p, by8);
+  }
+  for (; k < count; ++k) sum[k] += levels[(phase + static_cast<uint32_t>(k) * step) >> 27];
+}
+#endif
+
+void PlainRun(const int32_t* levels, uint32_t phase, uint32_t step, int32_t* sum, int32_t count) {
+#if RILO_AVX2_RUN
+  static const bool avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  if (avx2) return PlainRunAvx2(levels, phase, step, sum, count);
+#endif
+  for (int32_t k = 0; k < count; ++k) {
+    sum[k] += levels[phase >> 27];
+    phase += step;
+  }
 }
 
 // A run of samples k = from ... end - 1 of a voice whose increment slides or whose wave plays
@@ -173,15 +220,6 @@ TMixer::TNoiseView TMixer::NoiseFrom(const TTones& tones, const uint8_t* noise, 
   return view;
 }
 
-[[gnu::always_inline]] inline const int32_t* TMixer::Swing(int32_t v, const TTones& tones, uint32_t factor) {
-  if (!VibSwingSet[v] || VibSwingKey[v] != factor) {
-    BuildSwing(VibSwing[v], tones.SineTable, factor);
-    VibSwingKey[v] = factor;
-    VibSwingSet[v] = true;
-  }
-  return VibSwing[v];
-}
-
 void TMixer::MixBlock(int32_t v, TVoice& voice, const TTones& tones, int32_t* sum, int32_t count,
                       const uint8_t* noise, const int32_t* ticks) {
   const uint8_t* const wave = voice.WavePtr;
@@ -207,15 +245,17 @@ void TMixer::MixBlock(int32_t v, TVoice& voice, const TTones& tones, int32_t* su
       // The common case: a looping wave or sample at a steady pitch.
       const uint32_t vibSpeed = static_cast<uint32_t>(voice.VibSpeed);
       const int32_t* const swing =
-          vibSpeed != 0 ? Swing(v, tones, static_cast<uint32_t>(voice.Increment / 512) *
-                                              static_cast<uint32_t>(voice.VibDepth))
+          vibSpeed != 0 ? Swing(v, static_cast<uint32_t>(voice.Increment / 512) *
+                                             static_cast<uint32_t>(voice.VibDepth))
                         : nullptr;
       const uint32_t stepBy = static_cast<uint32_t>(voice.Increment);
       auto play = [&](auto levelAt) {
-        if (swing)
-          SteadyRun<true>(levelAt, stepBy, vibSpeed, swing, sum + from, run, voice.Phase, voice.VibPhase);
+        if (vibSpeed != 0)
+          SteadyRun<true>(levelAt, stepBy, vibSpeed, tones.SineTable, swing, sum + from, run, voice.Phase,
+                          voice.VibPhase);
         else
-          SteadyRun<false>(levelAt, stepBy, vibSpeed, swing, sum + from, run, voice.Phase, voice.VibPhase);
+          SteadyRun<false>(levelAt, stepBy, vibSpeed, tones.SineTable, swing, sum + from, run, voice.Phase,
+                           voice.VibPhase);
       };
       if (isNoise) {
         TNoiseView view = NoiseFrom(tones, noise, from);
@@ -223,7 +263,12 @@ void TMixer::MixBlock(int32_t v, TVoice& voice, const TTones& tones, int32_t* su
       } else if (shift == 27 && run >= 32) {
         int32_t levels32[WaveSize];  // the wave's 32 levels, once per run
         for (int32_t i = 0; i < WaveSize; ++i) levels32[i] = Level(wave[i], amp);
-        play([&](int32_t, uint32_t p) { return levels32[p >> 27]; });
+        if (swing) {
+          play([&](int32_t, uint32_t p) { return levels32[p >> 27]; });
+        } else {
+          PlainRun(levels32, voice.Phase, stepBy, sum + from, run);
+          voice.Phase += static_cast<uint32_t>(run) * stepBy;
+        }
       } else {
         play([&](int32_t, uint32_t p) { return Level(wave[p >> shift], amp); });
       }
@@ -247,6 +292,17 @@ void TMixer::MixBlock(int32_t v, TVoice& voice, const TTones& tones, int32_t* su
     if (envSpeed > 0) envPos += (step < 31 ? run : std::min(run, (65535 - envPos) / envSpeed)) * envSpeed;
   }
   voice.EnvPos = static_cast<uint16_t>(envPos);
+}
+
+// ---- The vibrato
+
+const int32_t* TMixer::Swing(int32_t v, uint32_t factor) {
+  if (!VibSwingSet[v] || VibSwingKey[v] != factor) {
+    for (int32_t s = -128; s < 128; ++s) VibSwing[v][static_cast<uint8_t>(s)] = static_cast<int32_t>(VibratoOffset(static_cast<int8_t>(s), factor));
+    VibSwingKey[v] = factor;
+    VibSwingSet[v] = true;
+  }
+  return VibSwing[v];
 }
 
 // ---- The noise wave

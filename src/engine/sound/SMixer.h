@@ -45,13 +45,13 @@ class TMixer {
   // The noise wave as voice sees it from sample `from` of a block on.
   struct TNoiseView;
   TNoiseView NoiseFrom(const TTones& tones, const uint8_t* noise, int32_t from) const;
-  // The vibrato's phase offset for each sine entry at voice v's pitch and depth (keyed by their
-  // product): built when it changes.
-  const int32_t* Swing(int32_t v, const TTones& tones, uint32_t factor);
+  // The vibrato's phase offset for each value of a sine entry (indexed by its byte) at voice v's
+  // pitch and depth, keyed by `factor` (VibratoOffset): built when it changes, 256 entries.
+  const int32_t* Swing(int32_t v, uint32_t factor);
 
   int32_t NoisePos = 0;     // the noise wave's next byte
   uint32_t NoiseCount = 0;  // noise bytes drawn so far
-  int32_t VibSwing[VoiceCount][SineSize];
+  int32_t VibSwing[VoiceCount][256];
   uint32_t VibSwingKey[VoiceCount] = {};
   bool VibSwingSet[VoiceCount] = {};
 };
