@@ -88,11 +88,28 @@ void TSequencer::Advance(int32_t samples) {
 
 void TSequencer::TicksAhead(int32_t* ticks, int32_t count) const {
   int32_t tick = Tick, frac = TickFrac;
+  // Groups of eight samples of fixed size, which the compiler does in vector registers.
+  int32_t k = 0;
   if (Tempo == OneTick) {
-    for (int32_t k = 0; k < count; ++k) ticks[k] = AddWrap(tick, k);
+    for (; k + 8 <= count; k += 8)
+      for (int32_t j = 0; j < 8; ++j) ticks[k + j] = AddWrap(tick, k + j);
+    for (; k < count; ++k) ticks[k] = AddWrap(tick, k);
     return;
   }
-  for (int32_t k = 0; k < count; ++k) {
+  if (Tempo > 0 && Tempo <= 0xFFFF && frac >= 0 && frac < OneTick && count <= (1 << 16)) {
+    // Moved on by whole ticks sample after sample or by the ticks of the whole sum at once, the
+    // clock is the same (nothing is negative); the sum stays below 2^32, so each sample's tick is
+    // worked out on its own, in 32 bits.
+    const uint32_t start = static_cast<uint32_t>(frac), tempo = static_cast<uint32_t>(Tempo);
+    auto at = [&](int32_t i) {
+      return AddWrap(tick, static_cast<int32_t>((start + static_cast<uint32_t>(i) * tempo) / OneTick));
+    };
+    for (; k + 8 <= count; k += 8)
+      for (int32_t j = 0; j < 8; ++j) ticks[k + j] = at(k + j);
+    for (; k < count; ++k) ticks[k] = at(k);
+    return;
+  }
+  for (; k < count; ++k) {
     ticks[k] = tick;
     frac += Tempo;
     tick = AddWrap(tick, frac / OneTick);
