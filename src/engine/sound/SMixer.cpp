@@ -250,7 +250,7 @@ void TMixer::MixBlock(int32_t v, TVoice& voice, const TTones& tones, int32_t* su
                         : nullptr;
       const uint32_t stepBy = static_cast<uint32_t>(voice.Increment);
       auto play = [&](auto levelAt) {
-        if (vibSpeed != 0)
+        if (swing)
           SteadyRun<true>(levelAt, stepBy, vibSpeed, tones.SineTable, swing, sum + from, run, voice.Phase,
                           voice.VibPhase);
         else
@@ -298,7 +298,8 @@ void TMixer::MixBlock(int32_t v, TVoice& voice, const TTones& tones, int32_t* su
 
 const int32_t* TMixer::Swing(int32_t v, uint32_t factor) {
   if (!VibSwingSet[v] || VibSwingKey[v] != factor) {
-    for (int32_t s = -128; s < 128; ++s) VibSwing[v][static_cast<uint8_t>(s)] = static_cast<int32_t>(VibratoOffset(static_cast<int8_t>(s), factor));
+    for (int32_t s = -128; s < 128; ++s)
+      VibSwing[v][static_cast<uint8_t>(s)] = static_cast<int32_t>(VibratoOffset(static_cast<int8_t>(s), factor));
     VibSwingKey[v] = factor;
     VibSwingSet[v] = true;
   }
