@@ -19,6 +19,8 @@
 #include "game/shell/SScript.h"
 #include "platform/headless/HeadlessPlatform.h"
 
+#include "BenchHost.h"
+
 namespace {
 
 double ThreadMs() {
@@ -26,29 +28,6 @@ double ThreadMs() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
-
-// A device whose play position the benchmark moves itself.
-class BenchWave : public plat::WaveOut {
- public:
-  uint32_t Open() override { return 0; }
-  uint32_t Reset() override { return 0; }
-  uint32_t Prepare(const uint8_t*, uint32_t, uint32_t) override { return 0; }
-  uint32_t Write() override { return 0; }
-  uint32_t Restart() override { return 0; }
-  uint32_t GetPosition(uint32_t& bytes) override {
-    bytes = Bytes;
-    return 0;
-  }
-  uint32_t Unprepare() override { return 0; }
-  uint32_t Close() override { return 0; }
-  uint32_t Bytes = 0;
-};
-
-class BenchHost : public plat::HeadlessPlatform {
- public:
-  plat::WaveOut& Wave() override { return Device; }
-  BenchWave Device;
-};
 
 using Bytes = std::vector<uint8_t>;
 

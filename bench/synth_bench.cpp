@@ -11,30 +11,9 @@
 #include "engine/sound/SEnv.h"
 #include "platform/headless/HeadlessPlatform.h"
 
+#include "BenchHost.h"
+
 namespace {
-
-// A device whose play position the benchmark moves itself.
-class BenchWave : public plat::WaveOut {
- public:
-  uint32_t Open() override { return 0; }
-  uint32_t Reset() override { return 0; }
-  uint32_t Prepare(const uint8_t*, uint32_t, uint32_t) override { return 0; }
-  uint32_t Write() override { return 0; }
-  uint32_t Restart() override { return 0; }
-  uint32_t GetPosition(uint32_t& bytes) override {
-    bytes = Bytes;
-    return 0;
-  }
-  uint32_t Unprepare() override { return 0; }
-  uint32_t Close() override { return 0; }
-  uint32_t Bytes = 0;
-};
-
-class BenchHost : public plat::HeadlessPlatform {
- public:
-  plat::WaveOut& Wave() override { return Device; }
-  BenchWave Device;
-};
 
 void Put16(std::vector<uint8_t>& b, int v) {
   b.push_back(static_cast<uint8_t>(v));
